@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# One entry point for building and testing.
+#   ./build.sh demo   build everything, run an example session on the defaults
+#   ./build.sh test   build both modules and pass every test, Linux and Wine
+#   ./build.sh deps   only install the build's Debian packages
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(cmake ninja-build g++ clang googletest libgtest-dev binutils
+  mingw-w64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
+
+deps() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
+}
+
+# Warnings are errors here: what builds clean for us builds clean for users.
+build() {
+  cmake --preset "$1" -DDRAVENLOX_WARNINGS_AS_ERRORS=ON >/dev/null
+  cmake --build --preset "$1"
+}
+
+case "${1:-}" in
+deps)
+  deps
+  ;;
+demo)
+  deps
+  build linux
+  build/linux/dravenlox-host run examples/defaults.session
+  ;;
+test)
+  deps
+  build linux
+  build windows
+  ctest --preset linux
+  ctest --preset windows
+  ;;
+*)
+  echo "usage: $0 demo|test|deps" >&2
+  exit 2
+  ;;
+esac

@@ -1,0 +1,22 @@
+// The module-wide records: one of each from load to unload, as the host
+// expects of a plug-in. Zero and empty until the first Initialize.
+#pragma once
+
+#include "keyswitch/keyswitch.h"
+#include "settings/settings.h"
+
+namespace dravenlox {
+
+struct ModuleState {
+    PluginSettings settings;
+    PluginRuntime runtime;
+    SettingsPath settings_path;
+};
+
+ModuleState& Module() noexcept;
+
+// Called by the module entry when the module is attached and detached.
+void AttachModule(void* module) noexcept;
+void DetachModule() noexcept;
+
+} // namespace dravenlox

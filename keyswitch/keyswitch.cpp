@@ -1,0 +1,97 @@
+#include "keyswitch/keyswitch.h"
+
+#include <algorithm>
+
+namespace dravenlox {
+namespace {
+
+bool TurnAllowed(const PluginSettings& settings, const PluginRuntime& runtime) noexcept {
+    return runtime.DriverReverser == 0 &&
+           (!settings.ECB || runtime.DriverBrake == runtime.EmergencyBrake);
+}
+
+void Arrive(PluginRuntime& runtime, std::int32_t position) noexcept {
+    runtime.KeyPosition = position;
+    if (position == 0) {
+        runtime.ClSoundCommand = kSoundPlay;
+    } else {
+        runtime.OpSoundCommand = kSoundPlay;
+    }
+}
+
+// The counts are clamped when the settings are read, but the records are
+// plain and can be filled by anyone: a lookup never trusts them alone.
+std::int32_t Limit(std::int32_t count, const std::vector<std::int32_t>& table) noexcept {
+    return std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(table.size()));
+}
+
+void Write(std::int32_t* array, std::int32_t index, std::int32_t value) noexcept {
+    if (array != nullptr && index >= 0 && index < kHostArrayLength) {
+        array[index] = value;
+    }
+}
+
+} // namespace
+
+std::int32_t ClampKeyCount(std::int32_t count) noexcept {
+    return std::clamp<std::int32_t>(count, 0, kMaxKeyPositions);
+}
+
+void SetVehicleSpec(PluginRuntime& runtime, const VehicleSpec& spec) noexcept {
+    // Unsigned arithmetic: a hostile notch count wraps instead of overflowing.
+    runtime.EmergencyBrake =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(spec.BrakeNotches) + 1U);
+}
+
+void ResetRuntime(PluginRuntime& runtime) noexcept {
+    runtime.DriverBrake = kResetBrake;
+    runtime.DriverPower = 0;
+    runtime.DriverReverser = kResetReverser;
+    runtime.KeyPosition = 0;
+}
+
+void KeyDown(const PluginSettings& settings, PluginRuntime& runtime, std::int32_t key) noexcept {
+    // Judged once: a left turn in this same press does not change the answer
+    // for the right turn.
+    if (!TurnAllowed(settings, runtime)) {
+        return;
+    }
+    const std::int32_t left = Limit(settings.LeftKeySw, settings.KeyIndexLeft);
+    const std::int32_t right = Limit(settings.RightKeySw, settings.KeyIndexRight);
+    if (key == settings.TurnLeft) {
+        Arrive(runtime, std::clamp(runtime.KeyPosition - 1, -left, right));
+    }
+    if (key == settings.TurnRight) {
+        Arrive(runtime, std::clamp(runtime.KeyPosition + 1, -left, right));
+    }
+}
+
+HandleOutput Elapse(const PluginSettings& settings, PluginRuntime& runtime, std::int32_t* panel,
+                    std::int32_t* sound) noexcept {
+    HandleOutput out{runtime.DriverBrake, runtime.DriverPower, runtime.DriverReverser, 0};
+    const std::int32_t position = runtime.KeyPosition;
+    if (position == 0) {
+        out.Power = 0;
+        out.Reverser = 0;
+        if (settings.ECB) {
+            out.Brake = runtime.EmergencyBrake;
+        }
+    } else if (position < 0) {
+        const auto n = static_cast<std::size_t>(-static_cast<std::int64_t>(position));
+        if (n <= settings.KeyIndexLeft.size()) {
+            Write(panel, settings.KeySwState, settings.KeyIndexLeft[n - 1]);
+        }
+    } else {
+        const auto n = static_cast<std::size_t>(position);
+        if (n <= settings.KeyIndexRight.size()) {
+            Write(panel, settings.KeySwState, settings.KeyIndexRight[n - 1]);
+        }
+    }
+    Write(sound, settings.KeyClSound, runtime.ClSoundCommand);
+    Write(sound, settings.KeyOpSound, runtime.OpSoundCommand);
+    runtime.ClSoundCommand = kSoundIdle;
+    runtime.OpSoundCommand = kSoundIdle;
+    return out;
+}
+
+} // namespace dravenlox

@@ -1,0 +1,61 @@
+// The cab key: its settings, its run-time state, turning it under the
+// interlocks, and what each frame hands back to the host.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/host_records.h"
+
+namespace dravenlox {
+
+// Upper bound on either position count. A settings file asking for more
+// (say 2147483647) would otherwise make Initialize read billions of keys.
+inline constexpr std::int32_t kMaxKeyPositions = 1024;
+
+struct PluginSettings {
+    bool ECB = false;
+    std::int32_t LeftKeySw = 0;
+    std::int32_t RightKeySw = 0;
+    std::int32_t KeySwState = 0;
+    std::int32_t KeyClSound = 0;
+    std::int32_t KeyOpSound = 0;
+    std::int32_t TurnLeft = 0;
+    std::int32_t TurnRight = 0;
+    // Element n-1 is the panel value of position -n (left) or +n (right);
+    // each holds exactly as many elements as its count.
+    std::vector<std::int32_t> KeyIndexLeft;
+    std::vector<std::int32_t> KeyIndexRight;
+};
+
+struct PluginRuntime {
+    std::int32_t KeyPosition = 0;
+    std::int32_t OpSoundCommand = 0;
+    std::int32_t ClSoundCommand = 0;
+    std::int32_t DriverPower = 0;
+    std::int32_t DriverBrake = 0;
+    std::int32_t DriverReverser = 0;
+    std::int32_t EmergencyBrake = 0;
+};
+
+// Sound command values as the host reads them.
+inline constexpr std::int32_t kSoundPlay = 1;
+inline constexpr std::int32_t kSoundIdle = 2;
+
+// The values ResetRuntime puts on the driver's handles: no turn is possible
+// until the host reports the reverser in neutral.
+inline constexpr std::int32_t kResetBrake = 7;
+inline constexpr std::int32_t kResetReverser = 1;
+
+// Clamps a position count read from the settings into 0..kMaxKeyPositions.
+std::int32_t ClampKeyCount(std::int32_t count) noexcept;
+
+void SetVehicleSpec(PluginRuntime& runtime, const VehicleSpec& spec) noexcept;
+void ResetRuntime(PluginRuntime& runtime) noexcept;
+void KeyDown(const PluginSettings& settings, PluginRuntime& runtime, std::int32_t key) noexcept;
+// Either array may be null: it is then left alone. Elements outside
+// 0..kHostArrayLength-1 are never written.
+HandleOutput Elapse(const PluginSettings& settings, PluginRuntime& runtime, std::int32_t* panel,
+                    std::int32_t* sound) noexcept;
+
+} // namespace dravenlox

@@ -1,0 +1,235 @@
+#include "settings/ini_reader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace dravenlox::ini {
+namespace {
+
+// Blanks as the profile reader sees them: white space, plus ^Z (an old DOS
+// end-of-file mark found in files copied from old media).
+bool IsBlank(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u == ' ' || (u >= '\t' && u <= '\r') || u == 0x1A;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && IsBlank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// Names and values end at a NUL byte, as they do for the platform's reader.
+std::string_view UpToNul(std::string_view s) { return s.substr(0, s.find('\0')); }
+
+char Fold(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+int CompareFolded(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(Fold(a[i]));
+        const auto y = static_cast<unsigned char>(Fold(b[i]));
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+const Key* Find(const Document& doc, std::string_view section, std::string_view key) {
+    section = Trim(section);
+    key = Trim(key);
+    for (const Section& s : doc.sections) {
+        // Keys before the first header belong to a nameless section that no
+        // question reaches.
+        if (s.name.empty() || CompareFolded(s.name, section) != 0) {
+            continue;
+        }
+        // Only the first section of a name is searched.
+        const auto it = std::lower_bound(
+            s.order.begin(), s.order.end(), key,
+            [&](std::uint32_t i, std::string_view k) { return CompareFolded(s.keys[i].name, k) < 0; });
+        if (it != s.order.end() && CompareFolded(s.keys[*it].name, key) == 0) {
+            return &s.keys[*it];
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void Parse(std::string_view bytes, Document& doc) {
+    doc.sections.clear();
+    doc.text.assign(bytes);
+    std::string_view rest = doc.text;
+    constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+    if (rest.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+        rest.remove_prefix(kUtf8Bom.size());
+    }
+    doc.sections.emplace_back();
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
+        const std::string_view line = Trim(rest.substr(0, end));
+        rest.remove_prefix(end);
+        while (!rest.empty() && (rest.front() == '\r' || rest.front() == '\n')) {
+            rest.remove_prefix(1);
+        }
+        if (line.empty()) {
+            continue;
+        }
+        if (line.front() == '[') {
+            const std::size_t close = line.rfind(']');
+            if (close != std::string_view::npos && close > 0) {
+                Section& s = doc.sections.emplace_back();
+                s.name = UpToNul(Trim(line.substr(1, close - 1)));
+                continue;
+            }
+            // A '[' with no closing ']' is read as a key line.
+        }
+        Key k;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos) {
+            k.name = UpToNul(line);
+        } else {
+            k.name = UpToNul(Trim(line.substr(0, eq)));
+            k.value = UpToNul(Trim(line.substr(eq + 1)));
+            k.has_value = true;
+        }
+        doc.sections.back().keys.push_back(k);
+    }
+    // Keys sorted by name for lookup; stable, so among duplicates the first in
+    // the file comes first and wins.
+    for (Section& s : doc.sections) {
+        s.order.resize(s.keys.size());
+        for (std::uint32_t i = 0; i < s.order.size(); ++i) {
+            s.order[i] = i;
+        }
+        std::stable_sort(s.order.begin(), s.order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return CompareFolded(s.keys[a].name, s.keys[b].name) < 0;
+        });
+    }
+}
+
+bool Load(const char* path, Document& doc) {
+    doc.sections.clear();
+    doc.text.clear();
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file(std::fopen(path, "rb"));
+    if (!file) {
+        return false;
+    }
+    std::string bytes;
+    char chunk[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+        bytes.append(chunk, got);
+    }
+    if (std::ferror(file.get()) != 0) {
+        return false;
+    }
+    Parse(bytes, doc);
+    return true;
+}
+
+std::size_t GetString(const Document& doc, std::string_view section, std::string_view key,
+                      std::string_view fallback, char* buffer, std::size_t size) {
+    if (buffer == nullptr || size == 0) {
+        return 0;
+    }
+    // Trailing spaces of the fallback text are dropped, all but a first one.
+    while (fallback.size() > 1 && fallback.back() == ' ') {
+        fallback.remove_suffix(1);
+    }
+    const Key* found = Find(doc, section, key);
+    std::string_view value = (found != nullptr && found->has_value) ? found->value : UpToNul(fallback);
+
+    // A value in matching quotes loses them. The closing quote is dropped
+    // only when the value fits the buffer; otherwise the text is cut as is.
+    bool quoted = false;
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        quoted = true;
+        value.remove_prefix(1);
+    }
+    std::size_t n = std::min(value.size(), size - 1);
+    std::copy_n(value.data(), n, buffer);
+    if (quoted && size >= value.size() && n > 0) {
+        --n;
+    }
+    buffer[n] = '\0';
+    return n;
+}
+
+std::int32_t ParseInteger(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::uint32_t base = 10;
+    if (text.size() - i >= 2 && text[i] == '0') {
+        switch (text[i + 1]) {
+        case 'x':
+            base = 16;
+            break;
+        case 'o':
+            base = 8;
+            break;
+        case 'b':
+            base = 2;
+            break;
+        default:
+            break;
+        }
+        if (base != 10) {
+            i += 2;
+        }
+    }
+    std::uint32_t total = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        std::uint32_t digit = 99;
+        if (c >= '0' && c <= '9') {
+            digit = static_cast<std::uint32_t>(c - '0');
+        } else if (c >= 'A' && c <= 'Z') {
+            digit = static_cast<std::uint32_t>(c - 'A' + 10);
+        } else if (c >= 'a' && c <= 'z') {
+            digit = static_cast<std::uint32_t>(c - 'a' + 10);
+        }
+        if (digit >= base) {
+            break;
+        }
+        total = total * base + digit;
+    }
+    if (negative) {
+        total = 0U - total;
+    }
+    return static_cast<std::int32_t>(total);
+}
+
+std::int32_t GetInt(const Document& doc, std::string_view section, std::string_view key,
+                    std::int32_t fallback) {
+    // The platform reads the text into a 30-character buffer first, so only
+    // the first 29 characters of a value count.
+    char text[30];
+    if (GetString(doc, section, key, "", text, sizeof text) == 0) {
+        return fallback;
+    }
+    return ParseInteger(text);
+}
+
+} // namespace dravenlox::ini

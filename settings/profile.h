@@ -1,0 +1,53 @@
+// The one small interface between the settings load and the platform: where
+// the module lies, and the two questions asked of a profile (INI) file. On
+// Windows these are the system's own profile functions; elsewhere they are
+// answered by our reader (ini_reader.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#ifndef _WIN32
+#include "settings/ini_reader.h"
+#endif
+
+namespace dravenlox {
+
+// Room for the settings path, terminator included. Windows paths are bounded
+// by the classic 260; elsewhere by the usual PATH_MAX.
+#ifdef _WIN32
+inline constexpr std::size_t kPathCapacity = 260;
+#else
+inline constexpr std::size_t kPathCapacity = 4096;
+#endif
+
+// A settings file opened for one load. With no path, every question gets its
+// default and no file is touched.
+struct Profile {
+    const char* path = nullptr;
+#ifndef _WIN32
+    ini::Document doc; // the file is read and parsed once per load
+#endif
+};
+
+// Opens the file at `path` (may be null). A missing file is not an error: it
+// reads as a file with no keys. Never throws.
+void OpenProfile(Profile& profile, const char* path) noexcept;
+
+std::int32_t ProfileInt(const Profile& profile, const char* section, const char* key,
+                        std::int32_t fallback) noexcept;
+
+// The text of section/key or `fallback`, cut to size - 1 characters.
+void ProfileString(const Profile& profile, const char* section, const char* key,
+                   const char* fallback, char* buffer, std::uint32_t size) noexcept;
+
+// The full file name of the module that holds this code (`module` is its
+// handle where the platform has one). False when it cannot be had whole.
+bool ModuleFileName(void* module, char* buffer, std::size_t size) noexcept;
+
+// Drive and directory of `file`, then `name`, into `out`. False, with `out`
+// empty, when the result would not fit in `capacity` bytes or `file` has no
+// directory: a cut path could name some other file.
+bool PathBeside(const char* file, const char* name, char* out, std::size_t capacity) noexcept;
+
+} // namespace dravenlox

@@ -1,0 +1,72 @@
+// The side of the profile interface for platforms without the Windows profile
+// functions: our own reader, and the module's path from the dynamic loader.
+#include "settings/profile.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <new>
+
+namespace dravenlox {
+
+void OpenProfile(Profile& profile, const char* path) noexcept {
+    profile.path = path;
+    try {
+        if (path == nullptr || !ini::Load(path, profile.doc)) {
+            profile.doc = ini::Document{};
+        }
+    } catch (const std::bad_alloc&) {
+        // No memory for the file: read it as absent, every setting its default.
+        profile.doc = ini::Document{};
+    }
+}
+
+std::int32_t ProfileInt(const Profile& profile, const char* section, const char* key,
+                        std::int32_t fallback) noexcept {
+    return ini::GetInt(profile.doc, section, key, fallback);
+}
+
+void ProfileString(const Profile& profile, const char* section, const char* key,
+                   const char* fallback, char* buffer, std::uint32_t size) noexcept {
+    ini::GetString(profile.doc, section, key, fallback, buffer, size);
+}
+
+bool ModuleFileName(void* /*module*/, char* buffer, std::size_t size) noexcept {
+    // The loader knows which file holds this very function.
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&ModuleFileName), &info) == 0 || info.dli_fname == nullptr) {
+        return false;
+    }
+    // The name is as the host spelled it to dlopen, possibly relative: make
+    // it absolute now, while the working directory is the one it meant.
+    char resolved[PATH_MAX];
+    const char* name = realpath(info.dli_fname, resolved) != nullptr ? resolved : info.dli_fname;
+    const std::size_t length = std::strlen(name);
+    if (length >= size) {
+        return false;
+    }
+    std::memcpy(buffer, name, length + 1);
+    return true;
+}
+
+bool PathBeside(const char* file, const char* name, char* out, std::size_t capacity) noexcept {
+    if (capacity == 0) {
+        return false;
+    }
+    out[0] = '\0';
+    const char* slash = std::strrchr(file, '/');
+    if (slash == nullptr) {
+        return false;
+    }
+    const auto directory = static_cast<std::size_t>(slash - file) + 1;
+    const std::size_t length = std::strlen(name);
+    if (directory + length >= capacity) {
+        return false;
+    }
+    std::memcpy(out, file, directory);
+    std::memcpy(out + directory, name, length + 1);
+    return true;
+}
+
+} // namespace dravenlox

@@ -1,0 +1,96 @@
+#include "settings/settings.h"
+
+#include <charconv>
+#include <new>
+
+namespace dravenlox {
+namespace {
+
+constexpr char kSetSpec[] = "SetSpec";
+constexpr char kOutput[] = "Output";
+constexpr char kKeyAssign[] = "KeyAssign";
+constexpr char kKeyIndexLeft[] = "KeyIndexLeft";
+constexpr char kKeyIndexRight[] = "KeyIndexRight";
+
+// Keys of the position sections are the plain decimal position numbers; the
+// default of each is its signed position (-n on the left, n on the right).
+void ReadTable(const Profile& profile, const char* section, std::int32_t& count,
+               std::int32_t sign, std::vector<std::int32_t>& table) noexcept {
+    table.clear();
+    try {
+        table.reserve(static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+        // Usable without the table: the key just has no positions that side.
+        count = 0;
+        return;
+    }
+    for (std::int32_t n = 1; n <= count; ++n) {
+        char key[12];
+        const auto end = std::to_chars(key, key + sizeof key - 1, n).ptr;
+        *end = '\0';
+        table.push_back(ProfileInt(profile, section, key, sign * n));
+    }
+}
+
+std::optional<std::int32_t> ReadKey(const Profile& profile, const char* key) noexcept {
+    // The default text is no key name, so a missing key matches nothing.
+    char name[kKeyNameBuffer];
+    ProfileString(profile, kKeyAssign, key, "NULL", name, sizeof name);
+    return KeyCodeFromName(name);
+}
+
+} // namespace
+
+std::optional<std::int32_t> KeyCodeFromName(std::string_view name) noexcept {
+    for (const KeyCodeName& entry : kKeyCodeNames) {
+        if (name == entry.name) {
+            return entry.code;
+        }
+    }
+    return std::nullopt;
+}
+
+const char* KeyNameFromCode(std::int32_t code) noexcept {
+    for (const KeyCodeName& entry : kKeyCodeNames) {
+        if (code == entry.code) {
+            return entry.name;
+        }
+    }
+    return nullptr;
+}
+
+void LocateSettings(void* module, SettingsPath& path) noexcept {
+    char file[kPathCapacity];
+    if (!ModuleFileName(module, file, sizeof file) ||
+        !PathBeside(file, kSettingsFileName, path.text, sizeof path.text)) {
+        path.text[0] = '\0';
+    }
+}
+
+void LoadSettings(const char* path, PluginSettings& settings) noexcept {
+    Profile profile;
+    OpenProfile(profile, (path != nullptr && path[0] != '\0') ? path : nullptr);
+
+    settings.ECB = ProfileInt(profile, kSetSpec, "ECB", kDefaultECB ? 1 : 0) != 0;
+    settings.LeftKeySw = ClampKeyCount(ProfileInt(profile, kSetSpec, "LeftKeySw", kDefaultLeftKeySw));
+    settings.RightKeySw =
+        ClampKeyCount(ProfileInt(profile, kSetSpec, "RightKeySw", kDefaultRightKeySw));
+    settings.KeySwState = ProfileInt(profile, kOutput, "KeySwState", kDefaultKeySwState);
+    settings.KeyClSound = ProfileInt(profile, kOutput, "KeyClSound", kDefaultKeyClSound);
+    settings.KeyOpSound = ProfileInt(profile, kOutput, "KeyOpSound", kDefaultKeyOpSound);
+    ReadTable(profile, kKeyIndexLeft, settings.LeftKeySw, -1, settings.KeyIndexLeft);
+    ReadTable(profile, kKeyIndexRight, settings.RightKeySw, 1, settings.KeyIndexRight);
+
+    settings.TurnLeft = kDefaultTurnLeft;
+    settings.TurnRight = kDefaultTurnRight;
+    if (const auto left = ReadKey(profile, "TurnLeft")) {
+        settings.TurnLeft = *left;
+    }
+    // A right key on the left key's code is ignored: the right key keeps its
+    // default rather than both keys landing on one code.
+    if (const auto right = ReadKey(profile, "TurnRight"); right && *right != settings.TurnLeft) {
+        settings.TurnRight = *right;
+    }
+}
+
+} // namespace dravenlox

@@ -1,0 +1,50 @@
+#!/bin/sh
+# The DLL as a user drops it beside the host: its export directory names
+# Dravenlox.dll and lists the sixteen entry points, undecorated, with ordinals
+# 1 to 16 in this order; it imports nothing but DLLs every Windows has.
+set -eu
+objdump=$1
+dll=$2
+tables=$("$objdump" -p "$dll")
+fail=0
+
+name=$(printf '%s\n' "$tables" | sed -n 's/^Name[[:space:]]\+[0-9a-f]\+[[:space:]]\+//p' | head -n 1)
+if [ "$name" != "Dravenlox.dll" ]; then
+  echo "export directory names '$name', not Dravenlox.dll"; fail=1
+fi
+
+expected="1 Dispose
+2 DoorClose
+3 DoorOpen
+4 Elapse
+5 GetPluginVersion
+6 HornBlow
+7 Initialize
+8 KeyDown
+9 KeyUp
+10 Load
+11 SetBeaconData
+12 SetBrake
+13 SetPower
+14 SetReverser
+15 SetSignal
+16 SetVehicleSpec"
+# The name table lists "[   i] Name", i counting from 0 above the ordinal base.
+base=$(printf '%s\n' "$tables" | sed -n 's/.*Ordinal Base \([0-9]\+\).*/\1/p' | head -n 1)
+exports=$(printf '%s\n' "$tables" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+  sed -n 's/^[[:space:]]*\[ *\([0-9]\+\)\] \(.*\)$/\1 \2/p' |
+  while read -r index export_name; do echo "$((index + ${base:-0})) $export_name"; done)
+if [ "$exports" != "$expected" ]; then
+  echo "exports differ from the host's sixteen:"; printf '%s\n' "$exports"; fail=1
+fi
+
+imports=$(printf '%s\n' "$tables" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u)
+for dll_name in $imports; do
+  case $(printf '%s' "$dll_name" | tr 'A-Z' 'a-z') in
+  kernel32.dll | msvcrt.dll | api-ms-win-crt-*.dll) ;;
+  *) echo "imports $dll_name, which a plain Windows does not ship"; fail=1 ;;
+  esac
+done
+
+echo "exports: $(printf '%s\n' "$exports" | wc -l), imports: $(printf '%s ' $imports)"
+exit $fail

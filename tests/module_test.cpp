@@ -1,0 +1,255 @@
+// End to end: the built module copied beside a settings file, loaded as the
+// host loads it and driven through its exports alone, with host arrays of
+// exactly 256 elements inside guard zones that must stay untouched.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "module_loader.h"
+#include "test_support.h"
+
+namespace dravenlox {
+namespace {
+
+using host::LoadedModule;
+using testing::TempDir;
+
+constexpr std::int32_t kMarker = -7777;
+constexpr std::int32_t kGuard = 64;
+
+std::filesystem::path BuiltModule() {
+    std::string path = DRAVENLOX_MODULE;
+#ifdef _WIN32
+    if (!path.empty() && path[0] == '/') {
+        path = "Z:" + path; // the build tree as Wine's programs see it
+    }
+#endif
+    return path;
+}
+
+#ifdef _WIN32
+constexpr const char* kModuleName = "Dravenlox.dll";
+#else
+constexpr const char* kModuleName = "Dravenlox.so";
+#endif
+
+// A module copied into a folder of its own, loaded, and unloaded at the end.
+class Installed {
+  public:
+    explicit Installed(const std::filesystem::path& folder, const std::string& name = kModuleName) {
+        std::filesystem::create_directories(folder);
+        const auto target = folder / name;
+        std::filesystem::copy_file(BuiltModule(), target,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::string error;
+        loaded_ = host::LoadModule(target.string(), module_, error);
+        EXPECT_TRUE(loaded_) << error;
+    }
+    ~Installed() { host::UnloadModule(module_); }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
+
+    bool loaded() const { return loaded_; }
+    const host::ModuleApi& api() const { return module_.api; }
+
+  private:
+    LoadedModule module_;
+    bool loaded_ = false;
+};
+
+// The host's arrays with guard zones either side.
+struct Arrays {
+    std::vector<std::int32_t> panel = std::vector<std::int32_t>(kHostArrayLength + 2 * kGuard, kMarker);
+    std::vector<std::int32_t> sound = std::vector<std::int32_t>(kHostArrayLength + 2 * kGuard, kMarker);
+    std::int32_t Panel(std::int32_t i) const { return panel[static_cast<std::size_t>(i + kGuard)]; }
+    std::int32_t Sound(std::int32_t i) const { return sound[static_cast<std::size_t>(i + kGuard)]; }
+    void ExpectGuardsUntouched() const {
+        for (std::int32_t i = 0; i < kGuard; ++i) {
+            EXPECT_EQ(Panel(-1 - i), kMarker) << "panel below the array";
+            EXPECT_EQ(Panel(kHostArrayLength + i), kMarker) << "panel above the array";
+            EXPECT_EQ(Sound(-1 - i), kMarker) << "sound below the array";
+            EXPECT_EQ(Sound(kHostArrayLength + i), kMarker) << "sound above the array";
+        }
+    }
+};
+
+HandleOutput Frame(const host::ModuleApi& api, Arrays& a, double fill = 0.0) {
+    VehicleState state{};
+    state.Leading = fill;
+    for (auto& b : state.NotRead) {
+        b = static_cast<std::byte>(fill == 0.0 ? 0 : 0xA5);
+    }
+    return api.Elapse(state, a.panel.data() + kGuard, a.sound.data() + kGuard);
+}
+
+TEST(Module, DefaultsWithNoSettingsFile) {
+    const TempDir dir;
+    const Installed m(dir.path());
+    ASSERT_TRUE(m.loaded());
+    const host::ModuleApi& api = m.api();
+    EXPECT_EQ(api.GetPluginVersion(), 131072);
+    api.Load();
+    api.SetVehicleSpec(VehicleSpec{8, {}});
+    api.Initialize();
+    EXPECT_EQ(api.GetPluginVersion(), 131072);
+
+    Arrays a;
+    HandleOutput o = Frame(api, a);
+    EXPECT_EQ(o.Brake, 9);
+    EXPECT_EQ(o.Power, 0);
+    EXPECT_EQ(o.Reverser, 0);
+    EXPECT_EQ(a.Panel(252), kMarker);
+    EXPECT_EQ(a.Sound(10), 0); // nothing turned since load
+    EXPECT_EQ(a.Sound(11), 0);
+
+    api.KeyDown(8); // blocked: reverser 1 and brake 7 after the reset
+    api.SetReverser(0);
+    api.SetBrake(9);
+    api.SetPower(3);
+    api.KeyDown(8);
+    api.KeyUp();
+    Arrays b;
+    o = Frame(api, b);
+    EXPECT_EQ(o.Brake, 9);
+    EXPECT_EQ(o.Power, 3);
+    EXPECT_EQ(o.Reverser, 0);
+    EXPECT_EQ(o.Extra, 0);
+    EXPECT_EQ(b.Panel(252), 1);
+    EXPECT_EQ(b.Sound(10), 2);
+    EXPECT_EQ(b.Sound(11), 1);
+    for (std::int32_t i = 0; i < kHostArrayLength; ++i) {
+        if (i != 252) {
+            EXPECT_EQ(b.Panel(i), kMarker) << i;
+        }
+        if (i != 10 && i != 11) {
+            EXPECT_EQ(b.Sound(i), kMarker) << i;
+        }
+    }
+    b.ExpectGuardsUntouched();
+
+    // The exports with nothing to do leave the key where it is.
+    api.Dispose();
+    api.DoorClose();
+    api.DoorOpen();
+    api.HornBlow();
+    api.SetBeaconData();
+    api.SetSignal();
+    Arrays c;
+    Frame(api, c, 1e300); // a state full of other values changes nothing
+    EXPECT_EQ(c.Panel(252), 1);
+    EXPECT_EQ(c.Sound(11), 2);
+}
+
+TEST(Module, BeforeAnyInitializeEverySettingIsZero) {
+    const TempDir dir;
+    dir.Write("Dravenlox.ini", "[KeyAssign]\nTurnLeft=A1\n"); // not read until Initialize
+    const Installed m(dir.path());
+    ASSERT_TRUE(m.loaded());
+    const host::ModuleApi& api = m.api();
+    api.KeyDown(0); // both turn keys are code 0, both counts 0
+    Arrays a;
+    const HandleOutput o = Frame(api, a);
+    EXPECT_EQ(o.Brake, 0);
+    // Only the closing command was set (the key stayed at 0), and index 0 for
+    // both sounds shows the opening one: still 0 from load.
+    EXPECT_EQ(a.Sound(0), 0);
+    EXPECT_EQ(a.Panel(0), kMarker);
+    a.ExpectGuardsUntouched();
+}
+
+TEST(Module, ReadsItsSettingsFileAtEveryInitializeWhateverItsOwnName) {
+    const TempDir dir;
+    dir.Write("Dravenlox.ini", "[SetSpec]\nECB=0\nLeftKeySw=2\nRightKeySw=1\n"
+                               "[Output]\nKeySwState=0\nKeyClSound=255\nKeyOpSound=1\n"
+                               "[KeyIndexLeft]\n1=21\n2=22\n[KeyAssign]\nTurnLeft=A1\nTurnRight=A2\n");
+    const Installed m(dir.path(), "Renamed.module");
+    ASSERT_TRUE(m.loaded());
+    const host::ModuleApi& api = m.api();
+    api.SetVehicleSpec(VehicleSpec{5, {}});
+    api.Initialize();
+    api.SetReverser(0);
+    api.SetBrake(2); // no interlock: any brake position
+    api.KeyDown(1);
+    api.KeyDown(1);
+    Arrays a;
+    HandleOutput o = Frame(api, a);
+    EXPECT_EQ(a.Panel(0), 22);
+    EXPECT_EQ(a.Sound(1), 1);
+    EXPECT_EQ(a.Sound(255), 0);
+    EXPECT_EQ(o.Brake, 2);
+    a.ExpectGuardsUntouched();
+
+    dir.Write("Dravenlox.ini", "[SetSpec]\nRightKeySw=2\n[KeyIndexRight]\n1=5\n2=6\n");
+    api.Initialize();
+    api.SetReverser(0);
+    api.SetBrake(6);
+    api.KeyDown(8);
+    api.KeyDown(8);
+    Arrays b;
+    o = Frame(api, b);
+    EXPECT_EQ(b.Panel(252), 6);
+    EXPECT_EQ(o.Brake, 6);
+}
+
+TEST(Module, BadSettingsNeverReachOutsideTheHostsArrays) {
+    const TempDir dir;
+    dir.Write("Dravenlox.ini", "[SetSpec]\nLeftKeySw=2147483647\nRightKeySw=-5\n"
+                               "[Output]\nKeySwState=256\nKeyClSound=-1\nKeyOpSound=4294967295\n");
+    const Installed m(dir.path());
+    ASSERT_TRUE(m.loaded());
+    const host::ModuleApi& api = m.api();
+    api.SetVehicleSpec(VehicleSpec{8, {}});
+    api.Initialize();
+    api.SetReverser(0);
+    api.SetBrake(9);
+    for (int i = 0; i < 2000; ++i) {
+        api.KeyDown(7);
+        Arrays a;
+        Frame(api, a);
+        a.ExpectGuardsUntouched();
+        for (std::int32_t e = 0; e < kHostArrayLength; ++e) {
+            ASSERT_EQ(a.Panel(e), kMarker);
+            ASSERT_EQ(a.Sound(e), kMarker);
+        }
+    }
+    api.KeyDown(8); // no right positions: back towards off only
+    Arrays a;
+    EXPECT_EQ(Frame(api, a).Power, 0);
+}
+
+TEST(Module, AFolderTooLongForTheSettingsPathReadsTheDefaults) {
+    const TempDir dir;
+    // A folder whose path leaves room for the module's short name but not for
+    // the settings file's: no settings are read, and nothing breaks.
+#ifdef _WIN32
+    constexpr std::size_t kCapacity = 260;
+    const std::string module = "D.dll";
+#else
+    constexpr std::size_t kCapacity = 4096;
+    const std::string module = "D.so";
+#endif
+    auto folder = dir.path();
+    const std::size_t want = kCapacity - std::string_view("Dravenlox.ini").size();
+    while (folder.string().size() + 1 < want) {
+        const std::size_t part = std::min<std::size_t>(120, want - folder.string().size() - 2);
+        folder /= std::string(std::max<std::size_t>(part, 1), 'd');
+    }
+    ASSERT_GE(folder.string().size() + 1 + module.size(), want);
+    ASSERT_LT(folder.string().size() + 1 + module.size(), kCapacity);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Dravenlox.ini") << "[SetSpec]\nECB=0\n[Output]\nKeySwState=3\n";
+    const Installed m(folder, module);
+    ASSERT_TRUE(m.loaded());
+    const host::ModuleApi& api = m.api();
+    api.SetVehicleSpec(VehicleSpec{8, {}});
+    api.Initialize();
+    api.SetBrake(4);
+    Arrays a;
+    EXPECT_EQ(Frame(api, a).Brake, 9); // the interlock is on: the file was not read
+}
+
+} // namespace
+} // namespace dravenlox
