@@ -11,18 +11,38 @@ namespace {
 void Ignored() noexcept {}
 } // namespace
 
-void Dispose() { Ignored(); }
-void DoorClose() { Ignored(); }
-void DoorOpen() { Ignored(); }
-void HornBlow() { Ignored(); }
-void KeyUp() { Ignored(); } // a turn happens on the press alone
-void Load() { Ignored(); }
-void SetBeaconData() { Ignored(); }
-void SetSignal() { Ignored(); }
+void Dispose() {
+    Ignored();
+}
+void DoorClose() {
+    Ignored();
+}
+void DoorOpen() {
+    Ignored();
+}
+void HornBlow() {
+    Ignored();
+}
+void KeyUp() {
+    Ignored();
+} // a turn happens on the press alone
+void Load() {
+    Ignored();
+}
+void SetBeaconData() {
+    Ignored();
+}
+void SetSignal() {
+    Ignored();
+}
 
-std::int32_t GetPluginVersion() { return kPluginVersion; }
+std::int32_t GetPluginVersion() {
+    return kPluginVersion;
+}
 
-void SetVehicleSpec(const VehicleSpec& spec) { dravenlox::SetVehicleSpec(Module().runtime, spec); }
+void SetVehicleSpec(const VehicleSpec& spec) {
+    dravenlox::SetVehicleSpec(Module().runtime, spec);
+}
 
 void Initialize() {
     ModuleState& m = Module();
@@ -30,9 +50,15 @@ void Initialize() {
     ResetRuntime(m.runtime);
 }
 
-void SetPower(std::int32_t power) { Module().runtime.DriverPower = power; }
-void SetBrake(std::int32_t brake) { Module().runtime.DriverBrake = brake; }
-void SetReverser(std::int32_t reverser) { Module().runtime.DriverReverser = reverser; }
+void SetPower(std::int32_t power) {
+    Module().runtime.DriverPower = power;
+}
+void SetBrake(std::int32_t brake) {
+    Module().runtime.DriverBrake = brake;
+}
+void SetReverser(std::int32_t reverser) {
+    Module().runtime.DriverReverser = reverser;
+}
 
 void KeyDown(std::int32_t key) {
     ModuleState& m = Module();

@@ -5,9 +5,13 @@ namespace {
 ModuleState g_module;
 } // namespace
 
-ModuleState& Module() noexcept { return g_module; }
+ModuleState& Module() noexcept {
+    return g_module;
+}
 
-void AttachModule(void* module) noexcept { LocateSettings(module, g_module.settings_path); }
+void AttachModule(void* module) noexcept {
+    LocateSettings(module, g_module.settings_path);
+}
 
 void DetachModule() noexcept {
     // Give the tables' memory back now; the host may keep its process for

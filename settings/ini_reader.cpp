@@ -25,7 +25,9 @@ std::string_view Trim(std::string_view s) {
 }
 
 // Names and values end at a NUL byte, as they do for the platform's reader.
-std::string_view UpToNul(std::string_view s) { return s.substr(0, s.find('\0')); }
+std::string_view UpToNul(std::string_view s) {
+    return s.substr(0, s.find('\0'));
+}
 
 char Fold(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -53,9 +55,10 @@ const Key* Find(const Document& doc, std::string_view section, std::string_view 
             continue;
         }
         // Only the first section of a name is searched.
-        const auto it = std::lower_bound(
-            s.order.begin(), s.order.end(), key,
-            [&](std::uint32_t i, std::string_view k) { return CompareFolded(s.keys[i].name, k) < 0; });
+        const auto it = std::lower_bound(s.order.begin(), s.order.end(), key,
+                                         [&](std::uint32_t i, std::string_view k) {
+                                             return CompareFolded(s.keys[i].name, k) < 0;
+                                         });
         if (it != s.order.end() && CompareFolded(s.keys[*it].name, key) == 0) {
             return &s.keys[*it];
         }
@@ -151,7 +154,8 @@ std::size_t GetString(const Document& doc, std::string_view section, std::string
         fallback.remove_suffix(1);
     }
     const Key* found = Find(doc, section, key);
-    std::string_view value = (found != nullptr && found->has_value) ? found->value : UpToNul(fallback);
+    std::string_view value =
+        (found != nullptr && found->has_value) ? found->value : UpToNul(fallback);
 
     // A value in matching quotes loses them. The closing quote is dropped
     // only when the value fits the buffer; otherwise the text is cut as is.

@@ -7,7 +7,9 @@
 
 namespace dravenlox {
 
-void OpenProfile(Profile& profile, const char* path) noexcept { profile.path = path; }
+void OpenProfile(Profile& profile, const char* path) noexcept {
+    profile.path = path;
+}
 
 std::int32_t ProfileInt(const Profile& profile, const char* section, const char* key,
                         std::int32_t fallback) noexcept {

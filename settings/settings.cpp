@@ -14,8 +14,8 @@ constexpr char kKeyIndexRight[] = "KeyIndexRight";
 
 // Keys of the position sections are the plain decimal position numbers; the
 // default of each is its signed position (-n on the left, n on the right).
-void ReadTable(const Profile& profile, const char* section, std::int32_t& count,
-               std::int32_t sign, std::vector<std::int32_t>& table) noexcept {
+void ReadTable(const Profile& profile, const char* section, std::int32_t& count, std::int32_t sign,
+               std::vector<std::int32_t>& table) noexcept {
     table.clear();
     try {
         table.reserve(static_cast<std::size_t>(count));
@@ -72,7 +72,8 @@ void LoadSettings(const char* path, PluginSettings& settings) noexcept {
     OpenProfile(profile, (path != nullptr && path[0] != '\0') ? path : nullptr);
 
     settings.ECB = ProfileInt(profile, kSetSpec, "ECB", kDefaultECB ? 1 : 0) != 0;
-    settings.LeftKeySw = ClampKeyCount(ProfileInt(profile, kSetSpec, "LeftKeySw", kDefaultLeftKeySw));
+    settings.LeftKeySw =
+        ClampKeyCount(ProfileInt(profile, kSetSpec, "LeftKeySw", kDefaultLeftKeySw));
     settings.RightKeySw =
         ClampKeyCount(ProfileInt(profile, kSetSpec, "RightKeySw", kDefaultRightKeySw));
     settings.KeySwState = ProfileInt(profile, kOutput, "KeySwState", kDefaultKeySwState);

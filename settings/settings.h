@@ -26,8 +26,8 @@ struct KeyCodeName {
     std::int32_t code;
 };
 inline constexpr KeyCodeName kKeyCodeNames[] = {
-    {"S", 0},  {"A1", 1}, {"A2", 2}, {"B1", 3}, {"B2", 4}, {"C1", 5}, {"C2", 6}, {"D", 7},
-    {"E", 8},  {"F", 9},  {"G", 10}, {"H", 11}, {"I", 12}, {"J", 13}, {"K", 14}, {"L", 15},
+    {"S", 0}, {"A1", 1}, {"A2", 2}, {"B1", 3}, {"B2", 4}, {"C1", 5}, {"C2", 6}, {"D", 7},
+    {"E", 8}, {"F", 9},  {"G", 10}, {"H", 11}, {"I", 12}, {"J", 13}, {"K", 14}, {"L", 15},
 };
 
 // Matched exactly and case-sensitively.

@@ -68,10 +68,10 @@ TEST(IniReader, TextsAreCutToTheBufferAndLoseTheirQuotes) {
         {"[s]\nk=\"a b\" \n", "k", 64, "a b"},
         {"[s]\nk= a  b \n", "k", 64, "a  b"},
         {"[s]\nk=\n", "k", 64, ""},
-        {"[s]\nk\n", "k", 64, "dflt"},          // no '=': no value
+        {"[s]\nk\n", "k", 64, "dflt"}, // no '=': no value
         {"[s]\nx=1\n", "k", 64, "dflt"},
         {"[s]\nx=1\n", "k", 3, "df"},
-        {"k=1\n[s]\n", "k", 64, "dflt"},        // before any section: never read
+        {"k=1\n[s]\n", "k", 64, "dflt"}, // before any section: never read
         {"[s]\nk=a=b\n", "k", 64, "a=b"},
     };
     for (const StringCase& c : cases) {
@@ -102,7 +102,9 @@ TEST(IniReader, OnlyTheFirstTwentyNineCharactersOfANumberCount) {
 
 TEST(IniReader, NulBytesEndNamesAndValues) {
     Document doc;
-    Parse(testing::Bytes("[s]\nk=12\0" "34\nab\0cd=5\n[t\0u]\nx=1\n"), doc);
+    Parse(testing::Bytes("[s]\nk=12\0"
+                         "34\nab\0cd=5\n[t\0u]\nx=1\n"),
+          doc);
     EXPECT_EQ(GetInt(doc, "s", "k", -1), 12);
     EXPECT_EQ(GetInt(doc, "s", "ab", -1), 5);
     EXPECT_EQ(GetInt(doc, "t", "x", -1), 1);

@@ -87,10 +87,10 @@ struct HandleCase {
 TEST(KeySwitch, FrameHandlesFollowTheKeyAndTheInterlock) {
     // Emergency brake is 9 (8 notches) throughout.
     const HandleCase cases[] = {
-        {true, 0, 3, 4, 1, {9, 0, 0, 0}},   // off, interlock: emergency, no power or reverser
-        {true, 0, 9, 0, -1, {9, 0, 0, 0}},  // off, interlock: whatever the brake handle says
-        {false, 0, 3, 4, 1, {3, 0, 0, 0}},  // off, no interlock: driver's brake passes
-        {true, 1, 3, 4, 1, {3, 4, 1, 0}},   // on: everything is the driver's
+        {true, 0, 3, 4, 1, {9, 0, 0, 0}},  // off, interlock: emergency, no power or reverser
+        {true, 0, 9, 0, -1, {9, 0, 0, 0}}, // off, interlock: whatever the brake handle says
+        {false, 0, 3, 4, 1, {3, 0, 0, 0}}, // off, no interlock: driver's brake passes
+        {true, 1, 3, 4, 1, {3, 4, 1, 0}},  // on: everything is the driver's
         {false, -1, 0, 5, -1, {0, 5, -1, 0}},
     };
     for (const HandleCase& c : cases) {
@@ -122,9 +122,8 @@ struct InterlockCase {
 TEST(KeySwitch, TurningNeedsNeutralAndWithTheInterlockTheEmergencyBrake) {
     const InterlockCase cases[] = {
         {true, 0, 9, true},   {true, 0, 8, false}, // one notch short of emergency
-        {true, 0, 10, false}, {true, 1, 9, false}, {true, -1, 9, false},
-        {false, 0, 0, true},  {false, 0, 8, true}, {false, 1, 0, false},
-        {false, -1, 9, false},
+        {true, 0, 10, false}, {true, 1, 9, false},  {true, -1, 9, false},  {false, 0, 0, true},
+        {false, 0, 8, true},  {false, 1, 0, false}, {false, -1, 9, false},
     };
     for (const InterlockCase& c : cases) {
         for (const std::int32_t key : {7, 8}) {
@@ -155,12 +154,12 @@ struct TurnCase {
 
 TEST(KeySwitch, TurnsStayWithinTheLimitsAndAlwaysSetTheirSound) {
     const TurnCase cases[] = {
-        {2, 3, 0, 7, -1, 0, 1},  {2, 3, -1, 7, -2, 0, 1}, {2, 3, -2, 7, -2, 0, 1}, // held at -2
-        {2, 3, 0, 8, 1, 0, 1},   {2, 3, 3, 8, 3, 0, 1},                            // held at 3
-        {2, 3, -1, 8, 0, 1, 0},  {2, 3, 1, 7, 0, 1, 0},  // back to off: the closing sound
-        {0, 1, 0, 7, 0, 1, 0},                           // no left positions: stays off
-        {0, 0, 0, 8, 0, 1, 0},   {0, 0, 0, 7, 0, 1, 0},  // a key with no positions at all
-        {2, 3, 1, 9, 1, 0, 0},   {2, 3, 0, -1, 0, 0, 0}, // other keys do nothing
+        {2, 3, 0, 7, -1, 0, 1}, {2, 3, -1, 7, -2, 0, 1}, {2, 3, -2, 7, -2, 0, 1}, // held at -2
+        {2, 3, 0, 8, 1, 0, 1},  {2, 3, 3, 8, 3, 0, 1},                            // held at 3
+        {2, 3, -1, 8, 0, 1, 0}, {2, 3, 1, 7, 0, 1, 0},  // back to off: the closing sound
+        {0, 1, 0, 7, 0, 1, 0},                          // no left positions: stays off
+        {0, 0, 0, 8, 0, 1, 0},  {0, 0, 0, 7, 0, 1, 0},  // a key with no positions at all
+        {2, 3, 1, 9, 1, 0, 0},  {2, 3, 0, -1, 0, 0, 0}, // other keys do nothing
     };
     for (const TurnCase& c : cases) {
         PluginSettings s = DefaultSettings();
@@ -184,11 +183,11 @@ TEST(KeySwitch, OneCodeForBothTurnsRunsLeftThenRight) {
         std::int32_t left, right, from, to, cl, op;
     };
     const Case cases[] = {
-        {2, 2, 0, 0, 1, 1},  // left to -1, right back to 0: both sounds
-        {2, 2, 1, 1, 1, 1},  // to 0 (closing), then back to 1 (opening)
+        {2, 2, 0, 0, 1, 1},   // left to -1, right back to 0: both sounds
+        {2, 2, 1, 1, 1, 1},   // to 0 (closing), then back to 1 (opening)
         {2, 2, -2, -1, 0, 1}, // held at -2, then one step right
-        {0, 1, 0, 1, 1, 1},  // held at 0 (closing), then to 1
-        {0, 1, 1, 1, 1, 1},  // 0 then 1 again: never back to off
+        {0, 1, 0, 1, 1, 1},   // held at 0 (closing), then to 1
+        {0, 1, 1, 1, 1, 1},   // 0 then 1 again: never back to off
     };
     for (const Case& c : cases) {
         PluginSettings s = DefaultSettings();
@@ -201,8 +200,8 @@ TEST(KeySwitch, OneCodeForBothTurnsRunsLeftThenRight) {
         PluginRuntime r = Ready();
         r.KeyPosition = c.from;
         KeyDown(s, r, 8);
-        SCOPED_TRACE(::testing::Message() << "left " << c.left << " right " << c.right << " from "
-                                          << c.from);
+        SCOPED_TRACE(::testing::Message()
+                     << "left " << c.left << " right " << c.right << " from " << c.from);
         EXPECT_EQ(r.KeyPosition, c.to);
         EXPECT_EQ(r.ClSoundCommand, c.cl);
         EXPECT_EQ(r.OpSoundCommand, c.op);
@@ -359,8 +358,8 @@ TEST(KeySwitch, CountsBeyondTheirTablesNeverReachOutside) {
 
 TEST(KeySwitch, CountsAreClampedIntoTheirRange) {
     const std::pair<std::int32_t, std::int32_t> cases[] = {
-        {-1, 0}, {-2147483647 - 1, 0}, {0, 0}, {5, 5}, {1024, 1024}, {1025, 1024},
-        {2147483647, 1024},
+        {-1, 0},      {-2147483647 - 1, 0}, {0, 0}, {5, 5}, {1024, 1024},
+        {1025, 1024}, {2147483647, 1024},
     };
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(ClampKeyCount(in), out) << in;

@@ -62,8 +62,10 @@ class Installed {
 
 // The host's arrays with guard zones either side.
 struct Arrays {
-    std::vector<std::int32_t> panel = std::vector<std::int32_t>(kHostArrayLength + 2 * kGuard, kMarker);
-    std::vector<std::int32_t> sound = std::vector<std::int32_t>(kHostArrayLength + 2 * kGuard, kMarker);
+    std::vector<std::int32_t> panel =
+        std::vector<std::int32_t>(kHostArrayLength + 2 * kGuard, kMarker);
+    std::vector<std::int32_t> sound =
+        std::vector<std::int32_t>(kHostArrayLength + 2 * kGuard, kMarker);
     std::int32_t Panel(std::int32_t i) const { return panel[static_cast<std::size_t>(i + kGuard)]; }
     std::int32_t Sound(std::int32_t i) const { return sound[static_cast<std::size_t>(i + kGuard)]; }
     void ExpectGuardsUntouched() const {
@@ -162,9 +164,10 @@ TEST(Module, BeforeAnyInitializeEverySettingIsZero) {
 
 TEST(Module, ReadsItsSettingsFileAtEveryInitializeWhateverItsOwnName) {
     const TempDir dir;
-    dir.Write("Dravenlox.ini", "[SetSpec]\nECB=0\nLeftKeySw=2\nRightKeySw=1\n"
-                               "[Output]\nKeySwState=0\nKeyClSound=255\nKeyOpSound=1\n"
-                               "[KeyIndexLeft]\n1=21\n2=22\n[KeyAssign]\nTurnLeft=A1\nTurnRight=A2\n");
+    dir.Write("Dravenlox.ini",
+              "[SetSpec]\nECB=0\nLeftKeySw=2\nRightKeySw=1\n"
+              "[Output]\nKeySwState=0\nKeyClSound=255\nKeyOpSound=1\n"
+              "[KeyIndexLeft]\n1=21\n2=22\n[KeyAssign]\nTurnLeft=A1\nTurnRight=A2\n");
     const Installed m(dir.path(), "Renamed.module");
     ASSERT_TRUE(m.loaded());
     const host::ModuleApi& api = m.api();

@@ -136,10 +136,10 @@ TEST(Settings, TurnKeysByNameWithTheRightKeyNeverOnTheLeftKeysCode) {
         {"TurnLeft=G\nTurnRight=H\n", 10, 11},
         {"TurnLeft=I\nTurnRight=J\n", 12, 13},
         {"TurnLeft=K\nTurnRight=F\n", 14, 9},
-        {"TurnLeft=E\n", 8, 8},                // both on code 8
-        {"TurnLeft=F\nTurnRight=F\n", 9, 8},   // right ignored, keeps 8
-        {"TurnRight=D\n", 7, 8},               // equals the default left key
-        {"TurnRight=e\n", 7, 8},               // names are case-sensitive
+        {"TurnLeft=E\n", 8, 8},              // both on code 8
+        {"TurnLeft=F\nTurnRight=F\n", 9, 8}, // right ignored, keeps 8
+        {"TurnRight=D\n", 7, 8},             // equals the default left key
+        {"TurnRight=e\n", 7, 8},             // names are case-sensitive
         {"TurnRight=E1\n", 7, 8},
         {"TurnRight=EE\n", 7, 8},
         {"TurnRight=NULL\n", 7, 8},
@@ -208,8 +208,8 @@ TEST(Settings, FileFormatRules) {
         {"key without '='", "[SetSpec]\nLeftKeySw\n", 0, 252},
         {"comment line", "[SetSpec]\n;LeftKeySw=2\n", 0, 252},
         {"key outside its section", "[Output]\nLeftKeySw=2\n", 0, 252},
-        {"binary junk around", testing::Bytes("\x01\xFF\x00\x80\n[SetSpec]\nLeftKeySw=2\n\xFE\x00\n"),
-         2, 252},
+        {"binary junk around",
+         testing::Bytes("\x01\xFF\x00\x80\n[SetSpec]\nLeftKeySw=2\n\xFE\x00\n"), 2, 252},
     };
     const TempDir dir;
     for (const FormatCase& c : cases) {
@@ -258,8 +258,7 @@ TEST(Settings, AFolderTooLongForTheSettingsPathGivesNoPathNeverACutOne) {
             continue; // the platform could not even name such a module
         }
 #endif
-        EXPECT_EQ(PathBeside(module.c_str(), kSettingsFileName, out, sizeof out), fits)
-            << folder;
+        EXPECT_EQ(PathBeside(module.c_str(), kSettingsFileName, out, sizeof out), fits) << folder;
         EXPECT_EQ(std::string(out).size(), fits ? folder + name : 0U);
     }
 }

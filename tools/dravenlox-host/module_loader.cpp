@@ -24,7 +24,9 @@ void* Open(const std::string& path, std::string& why) {
 void* Symbol(void* handle, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
 }
-void Close(void* handle) { FreeLibrary(static_cast<HMODULE>(handle)); }
+void Close(void* handle) {
+    FreeLibrary(static_cast<HMODULE>(handle));
+}
 #else
 void* Open(const std::string& path, std::string& why) {
     void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -34,8 +36,12 @@ void* Open(const std::string& path, std::string& why) {
     }
     return h;
 }
-void* Symbol(void* handle, const char* name) { return dlsym(handle, name); }
-void Close(void* handle) { dlclose(handle); }
+void* Symbol(void* handle, const char* name) {
+    return dlsym(handle, name);
+}
+void Close(void* handle) {
+    dlclose(handle);
+}
 #endif
 
 template <typename F> bool Resolve(void* handle, const char* name, F& slot, std::string& missing) {

@@ -1,0 +1,173 @@
+// The host stand-in: session lines it must refuse, settings files it must
+// warn about, and modules it cannot use.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "module_loader.h"
+#include "session.h"
+#include "test_support.h"
+
+namespace dravenlox::host {
+namespace {
+
+using testing::TempDir;
+
+TEST(Session, ParsesEveryCommand) {
+    std::vector<Command> c;
+    std::string error;
+    ASSERT_TRUE(ParseSession("# a comment\n\nvehicle 8\ninitialize\npower 3 # trailing\n"
+                             "brake -1\nreverser +1\nkey E\nkey 15\nkeyup A1\nframe\nframes 3\n"
+                             "version\nexpect brake=9 panel[252]=- sound[0]=-2\n",
+                             "s", c, error))
+        << error;
+    ASSERT_EQ(c.size(), 12U);
+    EXPECT_EQ(c[0].op, Op::Vehicle);
+    EXPECT_EQ(c[0].value, 8);
+    EXPECT_EQ(c[0].line, 3);
+    EXPECT_EQ(c[2].value, 3);
+    EXPECT_EQ(c[3].value, -1);
+    EXPECT_EQ(c[4].value, 1);
+    EXPECT_EQ(c[5].value, 8);
+    EXPECT_EQ(c[6].value, 15);
+    EXPECT_EQ(c[7].op, Op::KeyUp);
+    EXPECT_EQ(c[9].value, 3);
+    ASSERT_EQ(c[11].expects.size(), 3U);
+    EXPECT_TRUE(c[11].expects[1].unwritten);
+    EXPECT_EQ(c[11].expects[1].index, 252);
+    EXPECT_EQ(c[11].expects[2].value, -2);
+}
+
+TEST(Session, BadLinesStopWithFileLineAndReason) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"frame\nfly 3\n", "s:2: unknown command 'fly'"},
+        {"power\n", "s:1: 'power' takes one argument"},
+        {"power 3 4\n", "s:1: 'power' takes one argument"},
+        {"frame 2\n", "s:1: 'frame' takes no argument"},
+        {"brake 12x\n", "s:1: '12x' is not a whole number"},
+        {"brake 99999999999\n", "s:1: '99999999999' is not a whole number"},
+        {"frames 0\n", "s:1: 'frames' takes a count of at least 1"},
+        {"key e\n", "s:1: 'e' is no key"},
+        {"key 16\n", "s:1: '16' is no key"},
+        {"expect brake=9\n", "s:1: 'expect' checks the frame just run, and no frame has run yet"},
+        {"frame\nexpect\n", "s:2: 'expect' needs at least one name=value"},
+        {"frame\nexpect brake\n", "s:2: expectation 'brake' needs the form name=value"},
+        {"frame\nexpect speed=3\n", "s:2: expectation 'speed=3': expected brake, power"},
+        {"frame\nexpect panel[256]=1\n", "s:2: expectation 'panel[256]=1': the element must be"},
+        {"frame\nexpect brake=-\n", "s:2: expectation 'brake=-': only panel and sound"},
+        {"frame\nexpect sound[1]=x\n", "s:2: expectation 'sound[1]=x': 'x' is not a whole number"},
+    };
+    for (const auto& [text, message] : cases) {
+        std::vector<Command> c;
+        std::string error;
+        EXPECT_FALSE(ParseSession(text, "s", c, error)) << text;
+        EXPECT_TRUE(error.starts_with(message)) << text << "\n  gave: " << error;
+    }
+}
+
+struct CheckCase {
+    const char* ini;
+    std::vector<const char*> warnings; // each must start one warning, in order
+};
+
+TEST(Check, WarnsAboutWhatAnAuthorLikelyGotWrong) {
+    const CheckCase cases[] = {
+        {"[SetSpec]\nECB=0\nLeftKeySw=1\n[KeyIndexLeft]\n1=4\n", {}},
+        {"[SetSpecs]\nECB=0\n", {"section [SetSpecs] is never read"}},
+        {"[SetSpec]\nLeftKey=2\n", {"[SetSpec] key 'LeftKey' is never read"}},
+        {"ECB=0\n[SetSpec]\n", {"key 'ECB' stands before any [section]"}},
+        {"[KeyAssign]\nTurnRight=e\n",
+         {"KeyAssign/TurnRight 'e' is no key name (names are case-sensitive"}},
+        {"[KeyAssign]\nTurnLeft=EE\n", {"KeyAssign/TurnLeft 'EE' is no key name"}},
+        {"[KeyAssign]\nTurnLeft=F\nTurnRight=F\n",
+         {"KeyAssign/TurnRight 'F' is the left key's code, so it is ignored"}},
+        {"[KeyAssign]\nTurnLeft=E\n", {"both turn keys are E (8)"}},
+        {"[SetSpec]\nLeftKeySw=-2\n", {"SetSpec/LeftKeySw is -2: a negative count is read as 0"}},
+        {"[SetSpec]\nRightKeySw=5000\n[KeyIndexRight]\n",
+         {"SetSpec/RightKeySw is 5000: counts above 1024 are read as 1024",
+          "[KeyIndexRight] has no value for position 1, 2,"}},
+        {"[Output]\nKeySwState=256\nKeyOpSound=-1\n",
+         {"Output/KeySwState is 256: outside 0..255", "Output/KeyOpSound is -1: outside 0..255"}},
+        {"[SetSpec]\nRightKeySw=1\n[KeyIndexRight]\n1=3\n2=4\n",
+         {"[KeyIndexRight] key '2' is beyond the count of 1"}},
+        {"[SetSpec]\nLeftKeySw=3\n[KeyIndexLeft]\n2=4\n-1=5\n",
+         {"[KeyIndexLeft] key '-1' is never read: positions are plain numbers",
+          "[KeyIndexLeft] has no value for position 1, 3: the panel shows minus"}},
+        {"[SetSpec]\nECB=0\n[setspec]\nECB=1\n",
+         {"section [setspec] appears again: only its first appearance is read"}},
+    };
+    const TempDir dir;
+    for (const CheckCase& c : cases) {
+        const auto file = dir.Write("Dravenlox.ini", c.ini);
+        const CheckReport r = CheckSettings(file.string());
+        SCOPED_TRACE(c.ini);
+        ASSERT_EQ(r.warnings.size(), c.warnings.size()) << ::testing::PrintToString(r.warnings);
+        for (std::size_t i = 0; i < c.warnings.size(); ++i) {
+            EXPECT_TRUE(r.warnings[i].starts_with(c.warnings[i])) << r.warnings[i];
+        }
+    }
+}
+
+TEST(Check, MarksWhatCameFromTheFile) {
+    const TempDir dir;
+    const auto file = dir.Write("Dravenlox.ini", "[SetSpec]\nLeftKeySw=\nRightKeySw=2\n"
+                                                 "[KeyAssign]\nTurnLeft=G\nTurnRight=G\n");
+    const CheckReport r = CheckSettings(file.string());
+    std::string marks;
+    for (const CheckedValue& v : r.values) {
+        marks += v.name + (v.from_file ? "=file " : "=default ");
+    }
+    EXPECT_EQ(marks, "SetSpec/ECB=default SetSpec/LeftKeySw=default SetSpec/RightKeySw=file "
+                     "Output/KeySwState=default Output/KeyClSound=default "
+                     "Output/KeyOpSound=default KeyAssign/TurnLeft=file "
+                     "KeyAssign/TurnRight=default KeyIndexLeft=default KeyIndexRight=default ");
+    EXPECT_EQ(r.settings.TurnLeft, 10);
+    EXPECT_EQ(r.settings.TurnRight, 8);
+}
+
+TEST(Check, NoFileIsOneWarningAndTheDefaults) {
+    const TempDir dir;
+    const CheckReport r = CheckSettings((dir.path() / "Dravenlox.ini").string());
+    EXPECT_FALSE(r.file_found);
+    ASSERT_EQ(r.warnings.size(), 1U);
+    EXPECT_TRUE(r.warnings[0].starts_with("no settings file at"));
+    EXPECT_EQ(r.settings.KeySwState, 252);
+}
+
+std::string Native(std::string path) {
+#ifdef _WIN32
+    if (!path.empty() && path[0] == '/') {
+        path = "Z:" + path;
+    }
+#endif
+    return path;
+}
+
+TEST(Loader, AModuleWithoutAnExportIsRefusedByName) {
+    LoadedModule m;
+    std::string error;
+    EXPECT_FALSE(LoadModule(Native(INCOMPLETE_MODULE), m, error));
+    EXPECT_EQ(m.handle, nullptr);
+    EXPECT_NE(error.find("incomplete_module"), std::string::npos) << error;
+    EXPECT_NE(error.find("missing export SetVehicleSpec"), std::string::npos) << error;
+}
+
+TEST(Loader, AFileThatIsNoModuleIsAnErrorNotACrash) {
+    const TempDir dir;
+    for (const char* name : {"NotAModule.dll", "NotAModule.so", "empty.dll"}) {
+        const auto file = dir.Write(name, std::string(name) == "empty.dll" ? "" : "MZ not really");
+        LoadedModule m;
+        std::string error;
+        EXPECT_FALSE(LoadModule(file.string(), m, error)) << name;
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+        EXPECT_NE(error.find("cannot be loaded"), std::string::npos) << error;
+    }
+    LoadedModule m;
+    std::string error;
+    EXPECT_FALSE(LoadModule((dir.path() / "absent.dll").string(), m, error));
+    EXPECT_NE(error.find("absent.dll"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace dravenlox::host

@@ -1,0 +1,321 @@
+#include "check.h"
+
+#include <charconv>
+#include <filesystem>
+#include <sstream>
+
+#include "settings/ini_reader.h"
+#include "settings/profile.h"
+#include "settings/settings.h"
+
+namespace dravenlox::host {
+namespace {
+
+bool EqualFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+        if (fold(a[i]) != fold(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether section/key gives a value, as the module's own reader sees it.
+std::string Text(const Profile& p, const char* section, const char* key) {
+    char buffer[64];
+    ProfileString(p, section, key, "", buffer, sizeof buffer);
+    return buffer;
+}
+
+bool IsPositionKey(std::string_view key, std::int32_t& n) {
+    if (key.empty() || key[0] == '0' || key.size() > 9) {
+        return false;
+    }
+    const auto [ptr, ec] = std::from_chars(key.data(), key.data() + key.size(), n);
+    return ec == std::errc() && ptr == key.data() + key.size() && n > 0;
+}
+
+struct KnownSection {
+    const char* name;
+    std::vector<const char*> keys; // empty for the position sections
+};
+
+const KnownSection kKnown[] = {
+    {"SetSpec", {"ECB", "LeftKeySw", "RightKeySw"}},
+    {"Output", {"KeySwState", "KeyClSound", "KeyOpSound"}},
+    {"KeyIndexLeft", {}},
+    {"KeyIndexRight", {}},
+    {"KeyAssign", {"TurnLeft", "TurnRight"}},
+};
+
+std::string Quote(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
+
+std::string JsonString(std::string_view s) {
+    std::string out = "\"";
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", u);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string List(const std::vector<std::int32_t>& table) {
+    std::ostringstream s;
+    s << '[';
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        s << (i ? ", " : "") << table[i];
+    }
+    s << ']';
+    return s.str();
+}
+
+} // namespace
+
+CheckReport CheckSettings(const std::string& path) {
+    CheckReport r;
+    r.path = path;
+    std::error_code ec;
+    r.file_found = std::filesystem::is_regular_file(path, ec);
+    LoadSettings(path.c_str(), r.settings);
+    const PluginSettings& s = r.settings;
+
+    Profile p;
+    OpenProfile(p, path.c_str());
+    auto add = [&](const char* section, const char* key, std::string value) {
+        r.values.push_back(
+            {std::string(section) + "/" + key, std::move(value), !Text(p, section, key).empty()});
+    };
+    add("SetSpec", "ECB", s.ECB ? "1 (interlock on)" : "0 (interlock off)");
+    add("SetSpec", "LeftKeySw", std::to_string(s.LeftKeySw));
+    add("SetSpec", "RightKeySw", std::to_string(s.RightKeySw));
+    add("Output", "KeySwState", std::to_string(s.KeySwState));
+    add("Output", "KeyClSound", std::to_string(s.KeyClSound));
+    add("Output", "KeyOpSound", std::to_string(s.KeyOpSound));
+    add("KeyAssign", "TurnLeft",
+        std::string(KeyNameFromCode(s.TurnLeft)) + " (" + std::to_string(s.TurnLeft) + ")");
+    add("KeyAssign", "TurnRight",
+        std::string(KeyNameFromCode(s.TurnRight)) + " (" + std::to_string(s.TurnRight) + ")");
+    // A key name counts as from the file only when the module took it: it
+    // matched a name, and for the right key, not the left key's code.
+    for (auto& v : r.values) {
+        if (v.name.starts_with("KeyAssign/")) {
+            char name[kKeyNameBuffer];
+            ProfileString(p, "KeyAssign", v.name.c_str() + 10, "NULL", name, sizeof name);
+            const auto code = KeyCodeFromName(name);
+            v.from_file =
+                code.has_value() && (v.name == "KeyAssign/TurnLeft" || *code == s.TurnRight);
+        }
+    }
+    auto table = [&](const char* section, const std::vector<std::int32_t>& values) {
+        bool any = false;
+        for (std::size_t n = 1; n <= values.size(); ++n) {
+            any = any || !Text(p, section, std::to_string(n).c_str()).empty();
+        }
+        r.values.push_back({section, List(values), any});
+    };
+    table("KeyIndexLeft", s.KeyIndexLeft);
+    table("KeyIndexRight", s.KeyIndexRight);
+
+    auto& w = r.warnings;
+    if (!r.file_found) {
+        w.push_back("no settings file at " + path + ": every setting is its default");
+        return r;
+    }
+
+    // Counts and indices as written, before the module made them safe.
+    for (const char* key : {"LeftKeySw", "RightKeySw"}) {
+        const std::int32_t raw = ProfileInt(p, "SetSpec", key, 0);
+        if (raw < 0) {
+            w.push_back(std::string("SetSpec/") + key + " is " + std::to_string(raw) +
+                        ": a negative count is read as 0");
+        } else if (raw > kMaxKeyPositions) {
+            w.push_back(std::string("SetSpec/") + key + " is " + std::to_string(raw) +
+                        ": counts above " + std::to_string(kMaxKeyPositions) + " are read as " +
+                        std::to_string(kMaxKeyPositions));
+        }
+    }
+    for (const char* key : {"KeySwState", "KeyClSound", "KeyOpSound"}) {
+        const std::int32_t index = ProfileInt(p, "Output", key, 0);
+        if (index < 0 || index >= kHostArrayLength) {
+            w.push_back(std::string("Output/") + key + " is " + std::to_string(index) +
+                        ": outside 0..255, so the module never writes it");
+        }
+    }
+
+    // Turn keys.
+    char left[kKeyNameBuffer];
+    char right[kKeyNameBuffer];
+    const std::string left_text = Text(p, "KeyAssign", "TurnLeft");
+    const std::string right_text = Text(p, "KeyAssign", "TurnRight");
+    ProfileString(p, "KeyAssign", "TurnLeft", "NULL", left, sizeof left);
+    ProfileString(p, "KeyAssign", "TurnRight", "NULL", right, sizeof right);
+    const auto left_code = KeyCodeFromName(left);
+    const auto right_code = KeyCodeFromName(right);
+    if (!left_text.empty() && !left_code) {
+        w.push_back("KeyAssign/TurnLeft " + Quote(left_text) +
+                    " is no key name (names are case-sensitive: S, A1, A2, B1, B2, C1, C2, D to "
+                    "L); key D (7) is used instead");
+    }
+    if (!right_text.empty() && !right_code) {
+        w.push_back("KeyAssign/TurnRight " + Quote(right_text) +
+                    " is no key name (names are case-sensitive: S, A1, A2, B1, B2, C1, C2, D to "
+                    "L); key E (8) is used instead");
+    }
+    if (right_code && *right_code == s.TurnLeft) {
+        w.push_back("KeyAssign/TurnRight " + Quote(right) +
+                    " is the left key's code, so it is ignored; key E (8) is used instead");
+    }
+    if (s.TurnLeft == s.TurnRight) {
+        w.push_back(std::string("both turn keys are ") + KeyNameFromCode(s.TurnLeft) + " (" +
+                    std::to_string(s.TurnLeft) +
+                    "): one press turns left and then right, so the key barely moves");
+    }
+
+    // Sections and keys as they stand in the file, by our reader (the one the
+    // module uses off Windows), for what the module never reads.
+    ini::Document doc;
+    try {
+        ini::Load(path.c_str(), doc);
+    } catch (const std::bad_alloc&) {
+        w.push_back("the file is too large to look over");
+        return r;
+    }
+    std::vector<std::string> seen_sections;
+    for (const ini::Section& section : doc.sections) {
+        if (section.name.empty()) {
+            for (const ini::Key& key : section.keys) {
+                if (key.name.starts_with(";") || key.name.starts_with("#")) {
+                    continue;
+                }
+                w.push_back("key " + Quote(key.name) +
+                            " stands before any [section] and is never read");
+            }
+            continue;
+        }
+        const KnownSection* known = nullptr;
+        for (const KnownSection& k : kKnown) {
+            if (EqualFolded(section.name, k.name)) {
+                known = &k;
+            }
+        }
+        if (known == nullptr) {
+            w.push_back("section [" + std::string(section.name) + "] is never read");
+            continue;
+        }
+        bool repeated = false;
+        for (const auto& name : seen_sections) {
+            repeated = repeated || EqualFolded(name, known->name);
+        }
+        seen_sections.emplace_back(known->name);
+        if (repeated) {
+            w.push_back("section [" + std::string(section.name) +
+                        "] appears again: only its first appearance is read");
+            continue;
+        }
+        const bool left_table = std::string_view(known->name) == "KeyIndexLeft";
+        const bool positions = known->keys.empty();
+        const std::int32_t count = left_table ? s.LeftKeySw : s.RightKeySw;
+        for (const ini::Key& key : section.keys) {
+            if (key.name.starts_with(";") || key.name.starts_with("#")) {
+                continue;
+            }
+            if (positions) {
+                std::int32_t n = 0;
+                if (!IsPositionKey(key.name, n)) {
+                    w.push_back("[" + std::string(known->name) + "] key " + Quote(key.name) +
+                                " is never read: positions are plain numbers 1, 2, ...");
+                } else if (n > count) {
+                    w.push_back("[" + std::string(known->name) + "] key " + Quote(key.name) +
+                                " is beyond the count of " + std::to_string(count) +
+                                " and never read");
+                }
+                continue;
+            }
+            bool found = false;
+            for (const char* k : known->keys) {
+                found = found || EqualFolded(key.name, k);
+            }
+            if (!found) {
+                w.push_back("[" + std::string(known->name) + "] key " + Quote(key.name) +
+                            " is never read");
+            }
+        }
+    }
+    // Positions without a value are worth a word only where the author has
+    // set up that side: its count or its section is in the file.
+    auto defaulted = [&](const char* section, std::int32_t count, const char* sign) {
+        const char* count_key = sign[0] != '\0' ? "LeftKeySw" : "RightKeySw";
+        bool section_present = false;
+        for (const ini::Section& in_file : doc.sections) {
+            section_present = section_present || EqualFolded(in_file.name, section);
+        }
+        if (!section_present && Text(p, "SetSpec", count_key).empty()) {
+            return;
+        }
+        std::string missing;
+        for (std::int32_t n = 1; n <= count; ++n) {
+            if (Text(p, section, std::to_string(n).c_str()).empty()) {
+                missing += (missing.empty() ? "" : ", ") + std::to_string(n);
+            }
+        }
+        if (!missing.empty()) {
+            w.push_back(std::string("[") + section + "] has no value for position " + missing +
+                        ": the panel shows " + sign + "the position number there");
+        }
+    };
+    defaulted("KeyIndexLeft", s.LeftKeySw, "minus ");
+    defaulted("KeyIndexRight", s.RightKeySw, "");
+    return r;
+}
+
+void PrintReport(const CheckReport& r, std::ostream& out, bool json) {
+    if (json) {
+        out << "{\"file\":" << JsonString(r.path)
+            << ",\"found\":" << (r.file_found ? "true" : "false") << ",\"settings\":{";
+        for (std::size_t i = 0; i < r.values.size(); ++i) {
+            out << (i ? "," : "") << JsonString(r.values[i].name)
+                << ":{\"value\":" << JsonString(r.values[i].value)
+                << ",\"from\":" << (r.values[i].from_file ? "\"file\"" : "\"default\"") << "}";
+        }
+        out << "},\"warnings\":[";
+        for (std::size_t i = 0; i < r.warnings.size(); ++i) {
+            out << (i ? "," : "") << JsonString(r.warnings[i]);
+        }
+        out << "]}\n";
+        return;
+    }
+    out << "settings read from " << r.path << (r.file_found ? "" : " (no such file)") << '\n';
+    std::size_t width = 0;
+    for (const auto& v : r.values) {
+        width = std::max(width, v.name.size());
+    }
+    for (const auto& v : r.values) {
+        out << "  " << v.name << std::string(width - v.name.size() + 2, ' ') << v.value
+            << (v.from_file ? "" : "  (default)") << '\n';
+    }
+    if (r.warnings.empty()) {
+        out << "no warnings\n";
+        return;
+    }
+    out << r.warnings.size() << (r.warnings.size() == 1 ? " warning:\n" : " warnings:\n");
+    for (const auto& warning : r.warnings) {
+        out << "  " << warning << '\n';
+    }
+}
+
+} // namespace dravenlox::host

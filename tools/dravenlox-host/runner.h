@@ -1,0 +1,39 @@
+// Carries out session commands through a loaded module and reports frames.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ostream>
+
+#include "module_loader.h"
+#include "session.h"
+
+namespace dravenlox::host {
+
+// What every element of the host's arrays holds before a frame; an element
+// that differs afterwards was written by the module.
+inline constexpr std::int32_t kUnwrittenMarker = -2147483647 - 1;
+
+struct FrameResult {
+    int number = 0;
+    HandleOutput handles{};
+    std::array<std::int32_t, kHostArrayLength> panel{};
+    std::array<std::int32_t, kHostArrayLength> sound{};
+};
+
+struct Runner {
+    const ModuleApi* api = nullptr;
+    std::ostream* out = nullptr; // frames and versions
+    std::ostream* err = nullptr; // failed expectations
+    bool json = false;
+    std::string file = "session"; // for messages
+    int frames = 0;
+    int failures = 0;
+    bool header_printed = false;
+    FrameResult last;
+};
+
+// Carries out one command. Failed expectations are counted in the runner.
+void Execute(Runner& runner, const Command& command);
+
+} // namespace dravenlox::host

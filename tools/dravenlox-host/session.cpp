@@ -1,0 +1,205 @@
+#include "session.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "settings/settings.h"
+
+namespace dravenlox::host {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    const auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string_view::npos) {
+        return {};
+    }
+    return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+std::vector<std::string_view> Words(std::string_view s) {
+    std::vector<std::string_view> words;
+    while (true) {
+        s = Trim(s);
+        if (s.empty()) {
+            return words;
+        }
+        const auto end = std::min(s.find_first_of(" \t"), s.size());
+        words.push_back(s.substr(0, end));
+        s.remove_prefix(end);
+    }
+}
+
+bool ParseNumber(std::string_view word, std::int32_t& value) {
+    const char* first = word.data();
+    const char* last = first + word.size();
+    if (first != last && *first == '+') {
+        ++first;
+    }
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && ptr == last && first != last;
+}
+
+bool ParseExpectation(std::string_view word, Expectation& e, std::string& error) {
+    e.text = std::string(word);
+    const auto eq = word.find('=');
+    if (eq == std::string_view::npos) {
+        error = "expectation '" + e.text + "' needs the form name=value";
+        return false;
+    }
+    const std::string_view name = word.substr(0, eq);
+    const std::string_view value = word.substr(eq + 1);
+    using F = Expectation::Field;
+    if (name == "brake" || name == "power" || name == "reverser") {
+        e.field = name == "brake" ? F::Brake : (name == "power" ? F::Power : F::Reverser);
+    } else if ((name.starts_with("panel[") || name.starts_with("sound[")) && name.ends_with("]")) {
+        e.field = name.starts_with("panel") ? F::Panel : F::Sound;
+        const std::string_view index = name.substr(6, name.size() - 7);
+        if (!ParseNumber(index, e.index) || e.index < 0 || e.index > 255) {
+            error = "expectation '" + e.text + "': the element must be a number from 0 to 255";
+            return false;
+        }
+    } else {
+        error = "expectation '" + e.text +
+                "': expected brake, power, reverser, panel[N] or sound[N] before '='";
+        return false;
+    }
+    if (value == "-") {
+        if (e.field != F::Panel && e.field != F::Sound) {
+            error = "expectation '" + e.text + "': only panel and sound elements can be unwritten";
+            return false;
+        }
+        e.unwritten = true;
+        return true;
+    }
+    if (!ParseNumber(value, e.value)) {
+        error = "expectation '" + e.text + "': '" + std::string(value) + "' is not a whole number" +
+                (e.field >= F::Panel ? " or '-'" : "");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ParseKey(std::string_view word, std::int32_t& code) {
+    if (const auto named = KeyCodeFromName(word)) {
+        code = *named;
+        return true;
+    }
+    return ParseNumber(word, code) && code >= 0 && code <= 15;
+}
+
+bool ParseLine(std::string_view line, std::vector<Command>& commands, std::string& error) {
+    line = line.substr(0, line.find('#'));
+    const auto words = Words(line);
+    if (words.empty()) {
+        return true;
+    }
+    Command c;
+    c.text = std::string(Trim(line));
+    const std::string_view verb = words[0];
+    const auto arguments = words.size() - 1;
+    auto want = [&](std::size_t n) {
+        if (arguments != n) {
+            error = "'" + std::string(verb) + "' takes " +
+                    (n == 0 ? std::string("no argument") : "one argument");
+            return false;
+        }
+        return true;
+    };
+    auto number = [&](std::int32_t& out) {
+        if (!ParseNumber(words[1], out)) {
+            error = "'" + std::string(words[1]) + "' is not a whole number";
+            return false;
+        }
+        return true;
+    };
+    if (verb == "initialize" || verb == "version" || verb == "frame") {
+        if (!want(0)) {
+            return false;
+        }
+        c.op =
+            verb == "initialize" ? Op::Initialize : (verb == "version" ? Op::Version : Op::Frames);
+        c.value = 1;
+    } else if (verb == "vehicle" || verb == "power" || verb == "brake" || verb == "reverser") {
+        if (!want(1) || !number(c.value)) {
+            return false;
+        }
+        c.op = verb == "vehicle" ? Op::Vehicle
+               : verb == "power" ? Op::Power
+               : verb == "brake" ? Op::Brake
+                                 : Op::Reverser;
+    } else if (verb == "frames") {
+        if (!want(1) || !number(c.value)) {
+            return false;
+        }
+        if (c.value < 1) {
+            error = "'frames' takes a count of at least 1";
+            return false;
+        }
+        c.op = Op::Frames;
+    } else if (verb == "key" || verb == "keyup") {
+        if (!want(1)) {
+            return false;
+        }
+        if (!ParseKey(words[1], c.value)) {
+            error =
+                "'" + std::string(words[1]) +
+                "' is no key: use a key name (S, A1, A2, B1, B2, C1, C2, D to L) or a code 0 to 15";
+            return false;
+        }
+        c.op = verb == "key" ? Op::Key : Op::KeyUp;
+    } else if (verb == "expect") {
+        if (arguments == 0) {
+            error = "'expect' needs at least one name=value";
+            return false;
+        }
+        c.op = Op::Expect;
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            Expectation e;
+            if (!ParseExpectation(words[i], e, error)) {
+                return false;
+            }
+            c.expects.push_back(e);
+        }
+    } else {
+        error = "unknown command '" + std::string(verb) +
+                "' (known: vehicle, initialize, power, brake, reverser, key, keyup, frame, frames, "
+                "version, expect)";
+        return false;
+    }
+    commands.push_back(std::move(c));
+    return true;
+}
+
+bool ParseSession(std::string_view text, const std::string& file, std::vector<Command>& commands,
+                  std::string& error) {
+    commands.clear();
+    int line_number = 0;
+    bool framed = false;
+    while (!text.empty()) {
+        ++line_number;
+        const auto end = std::min(text.find('\n'), text.size());
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        const std::size_t before = commands.size();
+        std::string message;
+        if (!ParseLine(line, commands, message)) {
+            error = file + ":" + std::to_string(line_number) + ": " + message;
+            return false;
+        }
+        if (commands.size() > before) {
+            Command& c = commands.back();
+            c.line = line_number;
+            if (c.op == Op::Expect && !framed) {
+                error = file + ":" + std::to_string(line_number) +
+                        ": 'expect' checks the frame just run, and no frame has run yet";
+                return false;
+            }
+            framed = framed || c.op == Op::Frames;
+        }
+    }
+    return true;
+}
+
+} // namespace dravenlox::host

@@ -1,0 +1,41 @@
+// Driving sessions: one host call per line, as a vehicle author writes them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dravenlox::host {
+
+enum class Op { Vehicle, Initialize, Power, Brake, Reverser, Key, KeyUp, Frames, Version, Expect };
+
+struct Expectation {
+    enum class Field { Brake, Power, Reverser, Panel, Sound };
+    Field field = Field::Brake;
+    std::int32_t index = 0; // element, for panel and sound
+    bool unwritten = false; // "panel[252]=-": the element must not be written
+    std::int32_t value = 0;
+    std::string text; // as written, for messages
+};
+
+struct Command {
+    Op op = Op::Frames;
+    std::int32_t value = 0;
+    std::vector<Expectation> expects;
+    int line = 0;
+    std::string text;
+};
+
+// Parses one line; blank and comment lines give no command. False with a
+// message when the line is not understood.
+bool ParseLine(std::string_view line, std::vector<Command>& commands, std::string& error);
+
+// Parses a whole session; the first error comes back as "FILE:LINE: message".
+bool ParseSession(std::string_view text, const std::string& file, std::vector<Command>& commands,
+                  std::string& error);
+
+// A key as a session names it: a key name (E, A1, ...) or a code 0..15.
+bool ParseKey(std::string_view word, std::int32_t& code);
+
+} // namespace dravenlox::host
