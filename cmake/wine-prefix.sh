@@ -9,9 +9,10 @@ export WINEDEBUG=-all
 case $action in
 up)
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wineboot -i >/dev/null 2>&1
+    # A new prefix: let its set-up finish and its first server go.
+    wineboot -i </dev/null >/dev/null 2>&1
+    wineserver -w </dev/null >/dev/null 2>&1
   fi
-  wineserver -w </dev/null >/dev/null 2>&1
   # The server, and the prefix's own services that the first program starts,
   # outlive this script: none of them may hold ctest's pipes open.
   wineserver -p </dev/null >/dev/null 2>&1
