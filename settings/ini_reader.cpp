@@ -67,16 +67,63 @@ const Key* Find(const Document& doc, std::string_view section, std::string_view 
     return nullptr;
 }
 
+void AppendUtf8(std::string& out, std::uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// A file that starts with a UTF-16 byte order mark is UTF-16 text, as the
+// platform reads it; we hand its text on as UTF-8.
+void DecodeUtf16(std::string_view bytes, bool big_endian, std::string& out) {
+    out.clear();
+    out.reserve(bytes.size() / 2);
+    auto unit = [&](std::size_t i) {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<std::uint32_t>(big_endian ? (a << 8 | b) : (b << 8 | a));
+    };
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        std::uint32_t c = unit(i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
+            const std::uint32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD; // a lone surrogate
+        }
+        AppendUtf8(out, c);
+    }
+}
+
 } // namespace
 
 void Parse(std::string_view bytes, Document& doc) {
     doc.sections.clear();
-    doc.text.assign(bytes);
-    std::string_view rest = doc.text;
     constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-    if (rest.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
-        rest.remove_prefix(kUtf8Bom.size());
+    constexpr std::string_view kUtf16Le = "\xFF\xFE";
+    constexpr std::string_view kUtf16Be = "\xFE\xFF";
+    if (bytes.starts_with(kUtf16Le) || bytes.starts_with(kUtf16Be)) {
+        DecodeUtf16(bytes.substr(2), bytes.starts_with(kUtf16Be), doc.text);
+    } else {
+        doc.text.assign(bytes.starts_with(kUtf8Bom) ? bytes.substr(kUtf8Bom.size()) : bytes);
     }
+    std::string_view rest = doc.text;
     doc.sections.emplace_back();
     while (!rest.empty()) {
         const std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());

@@ -70,7 +70,10 @@ void LocateSettings(void* module, SettingsPath& path) noexcept {
 void LoadSettings(const char* path, PluginSettings& settings) noexcept {
     Profile profile;
     OpenProfile(profile, (path != nullptr && path[0] != '\0') ? path : nullptr);
+    LoadSettings(profile, settings);
+}
 
+void LoadSettings(const Profile& profile, PluginSettings& settings) noexcept {
     settings.ECB = ProfileInt(profile, kSetSpec, "ECB", kDefaultECB ? 1 : 0) != 0;
     settings.LeftKeySw =
         ClampKeyCount(ProfileInt(profile, kSetSpec, "LeftKeySw", kDefaultLeftKeySw));

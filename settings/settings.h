@@ -55,5 +55,7 @@ void LocateSettings(void* module, SettingsPath& path) noexcept;
 // rewriting every field. Counts are kept within 0..kMaxKeyPositions; a
 // position table that cannot be allocated is left empty with its count 0.
 void LoadSettings(const char* path, PluginSettings& settings) noexcept;
+// The same from a profile already open.
+void LoadSettings(const Profile& profile, PluginSettings& settings) noexcept;
 
 } // namespace dravenlox

@@ -203,8 +203,8 @@ struct Exclusion {
     const char* what;
 };
 constexpr Exclusion kExclusions[] = {
-    {"utf8-beyond-ascii",
-     "characters beyond ASCII in a file that starts with a UTF-8 byte order mark"},
+    {"unicode-beyond-ascii",
+     "text beyond ASCII in a file that starts with a UTF-8 or UTF-16 byte order mark"},
 };
 
 // ---- the generator -------------------------------------------------------
@@ -328,7 +328,7 @@ struct Generator {
     }
     std::string File() {
         std::string s;
-        const bool utf8 = Chance(10);
+        const bool unicode = Chance(12);
         const std::size_t lines = Below(24);
         for (std::size_t i = 0; i < lines; ++i) {
             s += Line();
@@ -336,14 +336,28 @@ struct Generator {
                 s += Pick({"\n", "\n", "\r\n", "\r\n", "\r", "\n\n", "\r\r\n"});
             }
         }
-        if (utf8) {
-            // Excluded: utf8-beyond-ascii.
+        if (unicode) {
+            // Excluded: unicode-beyond-ascii.
             for (char& c : s) {
                 if (static_cast<unsigned char>(c) >= 0x80) {
                     c = static_cast<char>(c & 0x7F);
                 }
             }
-            s = "\xEF\xBB\xBF" + s;
+            switch (Below(3)) {
+            case 0:
+                return "\xEF\xBB\xBF" + s;
+            default: {
+                const bool big = Chance(50);
+                std::string wide = big ? "\xFE\xFF" : "\xFF\xFE";
+                for (const char c : s) {
+                    wide += big ? std::string{'\0', c} : std::string{c, '\0'};
+                }
+                if (Chance(10)) {
+                    wide += 'x'; // an odd last byte
+                }
+                return wide;
+            }
+            }
         }
         return s;
     }
