@@ -45,6 +45,14 @@ int CompareFolded(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+std::uint32_t Hash(std::string_view name) {
+    std::uint32_t h = 2166136261U; // FNV-1a over the folded name
+    for (const char c : name) {
+        h = (h ^ static_cast<unsigned char>(Fold(c))) * 16777619U;
+    }
+    return h;
+}
+
 const Key* Find(const Document& doc, std::string_view section, std::string_view key) {
     section = Trim(section);
     key = Trim(key);
@@ -55,16 +63,40 @@ const Key* Find(const Document& doc, std::string_view section, std::string_view 
             continue;
         }
         // Only the first section of a name is searched.
-        const auto it = std::lower_bound(s.order.begin(), s.order.end(), key,
-                                         [&](std::uint32_t i, std::string_view k) {
-                                             return CompareFolded(s.keys[i].name, k) < 0;
-                                         });
-        if (it != s.order.end() && CompareFolded(s.keys[*it].name, key) == 0) {
-            return &s.keys[*it];
+        if (s.slots.empty()) {
+            return nullptr;
+        }
+        const std::size_t mask = s.slots.size() - 1;
+        for (std::size_t i = Hash(key) & mask; s.slots[i] != 0; i = (i + 1) & mask) {
+            const Key& candidate = s.keys[s.slots[i] - 1];
+            if (CompareFolded(candidate.name, key) == 0) {
+                return &candidate;
+            }
         }
         return nullptr;
     }
     return nullptr;
+}
+
+// Open addressing over the folded names, holding the first of equal keys:
+// a load asks for every position key, so each question must cost the same
+// however long the section is.
+void IndexKeys(Section& s) {
+    std::size_t size = 1;
+    while (size < 2 * s.keys.size()) {
+        size *= 2;
+    }
+    s.slots.assign(s.keys.empty() ? 0 : size, 0);
+    const std::size_t mask = size - 1;
+    for (std::uint32_t k = 0; k < s.keys.size(); ++k) {
+        std::size_t i = Hash(s.keys[k].name) & mask;
+        while (s.slots[i] != 0 && CompareFolded(s.keys[s.slots[i] - 1].name, s.keys[k].name) != 0) {
+            i = (i + 1) & mask;
+        }
+        if (s.slots[i] == 0) {
+            s.slots[i] = k + 1;
+        }
+    }
 }
 
 void AppendUtf8(std::string& out, std::uint32_t c) {
@@ -155,16 +187,8 @@ void Parse(std::string_view bytes, Document& doc) {
         }
         doc.sections.back().keys.push_back(k);
     }
-    // Keys sorted by name for lookup; stable, so among duplicates the first in
-    // the file comes first and wins.
     for (Section& s : doc.sections) {
-        s.order.resize(s.keys.size());
-        for (std::uint32_t i = 0; i < s.order.size(); ++i) {
-            s.order[i] = i;
-        }
-        std::stable_sort(s.order.begin(), s.order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return CompareFolded(s.keys[a].name, s.keys[b].name) < 0;
-        });
+        IndexKeys(s);
     }
 }
 

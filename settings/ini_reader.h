@@ -21,7 +21,7 @@ struct Key {
 struct Section {
     std::string_view name;
     std::vector<Key> keys;
-    std::vector<std::uint32_t> order; // indices into keys, sorted by folded name
+    std::vector<std::uint32_t> slots; // hash index: 1 + position in keys, 0 empty
 };
 
 // A parsed file. The views point into `text`, so a document is moved, never
