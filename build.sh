@@ -2,16 +2,18 @@
 # One entry point for building and testing.
 #   ./build.sh demo   build everything, run an example session on the defaults
 #   ./build.sh test   build both modules and pass every test, Linux and Wine
+#   ./build.sh bench  build the benchmarks, run them, write docs/benchmarks.md
 #   ./build.sh deps   only install the build's Debian packages
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake ninja-build g++ clang googletest libgtest-dev binutils
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev binutils
   mingw-w64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
+bench_packages=(libbenchmark-dev libinih-dev gnuplot-nox)
 
 deps() {
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -30,22 +32,32 @@ build() {
 
 case "${1:-}" in
 deps)
-  deps
+  deps "${packages[@]}"
   ;;
 demo)
-  deps
+  deps "${packages[@]}"
   build linux
   build/linux/dravenlox-host run examples/defaults.session
   ;;
 test)
-  deps
-  build linux
-  build windows
-  ctest --preset linux
-  ctest --preset windows
+  # Linux and Windows (under Wine) suites, the Linux suite again under
+  # AddressSanitizer and UndefinedBehaviorSanitizer, and bounded fuzz runs.
+  deps "${packages[@]}"
+  for preset in linux windows sanitize fuzz; do
+    build "$preset"
+  done
+  for preset in linux windows sanitize fuzz; do
+    ctest --preset "$preset"
+  done
+  ;;
+bench)
+  deps "${packages[@]}" "${bench_packages[@]}"
+  build bench
+  build bench-windows
+  bench/report.sh
   ;;
 *)
-  echo "usage: $0 demo|test|deps" >&2
+  echo "usage: $0 demo|test|bench|deps" >&2
   exit 2
   ;;
 esac

@@ -52,7 +52,8 @@ template <typename F> double TimePerCall(F&& call) {
             ++calls;
             now = Clock::now();
         } while (now - start < std::chrono::milliseconds(20));
-        samples.push_back(std::chrono::duration<double>(now - start).count() / static_cast<double>(calls));
+        samples.push_back(std::chrono::duration<double>(now - start).count() /
+                          static_cast<double>(calls));
     }
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];

@@ -8,7 +8,9 @@ void DoorOpen() {}
 dravenlox::HandleOutput Elapse(const dravenlox::VehicleState&, std::int32_t*, std::int32_t*) {
     return {};
 }
-std::int32_t GetPluginVersion() { return 0; }
+std::int32_t GetPluginVersion() {
+    return 0;
+}
 void HornBlow() {}
 void Initialize() {}
 void KeyDown(std::int32_t) {}

@@ -95,12 +95,17 @@ std::string SettingsFile() {
     return "/tmp/dravenlox-fuzz-" + std::to_string(getpid()) + ".ini";
 }
 
+void RemoveSettingsFile() {
+    std::remove(Module().settings_path.text);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const std::string path = SettingsFile();
     std::snprintf(Module().settings_path.text, sizeof Module().settings_path.text, "%s",
                   path.c_str());
+    std::atexit(RemoveSettingsFile);
     return 0;
 }
 
@@ -119,10 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     data += ini;
     size -= ini;
     for (; size >= 5; data += 5, size -= 5) {
-        const auto arg = static_cast<std::int32_t>(static_cast<std::uint32_t>(data[1]) |
-                                                   static_cast<std::uint32_t>(data[2]) << 8 |
-                                                   static_cast<std::uint32_t>(data[3]) << 16 |
-                                                   static_cast<std::uint32_t>(data[4]) << 24);
+        const auto arg = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(data[1]) | static_cast<std::uint32_t>(data[2]) << 8 |
+            static_cast<std::uint32_t>(data[3]) << 16 | static_cast<std::uint32_t>(data[4]) << 24);
         // Small values most of the time: that is where the interlocks are.
         const std::int32_t small = static_cast<std::int32_t>(data[1] % 20) - 2;
         switch (data[0] % 12) {

@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             char buffer[9];
             for (std::size_t n = 0; n <= 8; ++n) {
                 std::memset(buffer, 'Z', sizeof buffer);
-                const std::size_t got = ini::GetString(profile.doc, section.name, key.name, "NULL",
-                                                       buffer, n);
+                const std::size_t got =
+                    ini::GetString(profile.doc, section.name, key.name, "NULL", buffer, n);
                 Require(n == 0 ? got == 0 : (got < n && buffer[got] == '\0'), "text fits");
                 Require(buffer[8] == 'Z' && (n == 0 || n == 8 || buffer[n] == 'Z'),
                         "nothing written past the buffer");

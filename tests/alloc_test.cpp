@@ -18,7 +18,14 @@ namespace {
 std::atomic<long> g_allocations{0};
 std::atomic<long> g_live{0};
 
+// When set, the next allocation of exactly this size fails.
+std::atomic<std::size_t> g_fail_size{0};
+
 void* Allocate(std::size_t size) {
+    std::size_t fail = size;
+    if (size != 0 && g_fail_size.compare_exchange_strong(fail, 0)) {
+        throw std::bad_alloc();
+    }
     ++g_allocations;
     ++g_live;
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
@@ -34,8 +41,12 @@ void Release(void* p) {
 }
 } // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
         return Allocate(size);
@@ -46,10 +57,18 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept {
     return operator new(size, t);
 }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p) noexcept {
+    Release(p);
+}
+void operator delete[](void* p) noexcept {
+    Release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    Release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    Release(p);
+}
 
 namespace dravenlox {
 namespace {
@@ -138,6 +157,35 @@ TEST_F(Allocations, ASettingsLoadAllocatesFewBlocksAndKeepsNone) {
     // Blocks grow geometrically: a thousand times the positions costs a
     // handful more allocations, never one per key.
     EXPECT_LT(counts[3], counts[0] + 64);
+}
+
+TEST_F(Allocations, ATableThatCannotBeAllocatedLeavesItsSideEmptyAndTheModuleUsable) {
+    // Tables from earlier loads keep their capacity; start from none, as a
+    // freshly loaded module does.
+    Module().settings = PluginSettings{};
+    UseFile(PositionsFile(1024));
+    ::SetVehicleSpec(VehicleSpec{8, {}});
+    // 1024 positions of four bytes: the first such block is the left table.
+    g_fail_size = 1024 * sizeof(std::int32_t);
+    ::Initialize();
+    ASSERT_EQ(g_fail_size.load(), 0U) << "the failing allocation never came";
+    const PluginSettings& s = Module().settings;
+    EXPECT_EQ(s.LeftKeySw, 0);
+    EXPECT_TRUE(s.KeyIndexLeft.empty());
+    EXPECT_EQ(s.RightKeySw, 1024);
+    EXPECT_EQ(s.KeyIndexRight.size(), 1024U);
+    EXPECT_EQ(s.TurnLeft, 10); // the rest of the file was read as usual
+
+    ::SetReverser(0);
+    ::SetBrake(9);
+    ::KeyDown(10); // no left positions: the key stays off
+    EXPECT_EQ(Module().runtime.KeyPosition, 0);
+    ::KeyDown(8);
+    std::int32_t panel[kHostArrayLength] = {};
+    std::int32_t sound[kHostArrayLength] = {};
+    const VehicleState state{};
+    ::Elapse(state, panel, sound);
+    EXPECT_EQ(panel[252], 3); // right position 1 shows its value
 }
 
 } // namespace

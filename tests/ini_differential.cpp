@@ -52,9 +52,9 @@ struct Question {
     std::string section;
     std::string key;
     bool integer = true;
-    std::int32_t fallback = 0;      // integers
-    std::uint32_t size = 0;         // texts
-    std::string text_fallback;      // texts
+    std::int32_t fallback = 0; // integers
+    std::uint32_t size = 0;    // texts
+    std::string text_fallback; // texts
 };
 
 std::string Describe(const Question& q) {
@@ -95,7 +95,8 @@ std::vector<Question> Questions(const ini::Document& doc, bool thorough) {
                 q.push_back({s, k, true, d, 0, {}});
             }
         } else {
-            q.push_back({s, k, true, *(defs.begin() + (turn++ % static_cast<int>(defs.size()))), 0, {}});
+            q.push_back(
+                {s, k, true, *(defs.begin() + (turn++ % static_cast<int>(defs.size()))), 0, {}});
         }
     };
     auto texts = [&](const std::string& s, const std::string& k) {
@@ -205,6 +206,8 @@ struct Exclusion {
 constexpr Exclusion kExclusions[] = {
     {"unicode-beyond-ascii",
      "text beyond ASCII in a file that starts with a UTF-8 or UTF-16 byte order mark"},
+    {"utf16-odd-length",
+     "a UTF-16 file with an odd number of bytes: Wine reads past the end of the file"},
 };
 
 // ---- the generator -------------------------------------------------------
@@ -213,9 +216,13 @@ struct Generator {
     std::mt19937_64 random;
     explicit Generator(std::uint64_t seed) : random(seed) {}
 
-    std::size_t Below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); }
+    std::size_t Below(std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    }
     bool Chance(int percent) { return Below(100) < static_cast<std::size_t>(percent); }
-    template <typename T, std::size_t N> const T& Pick(const T (&items)[N]) { return items[Below(N)]; }
+    template <typename T, std::size_t N> const T& Pick(const T (&items)[N]) {
+        return items[Below(N)];
+    }
 
     std::string Blank() {
         static const char* const blanks[] = {"", " ", "\t", "  ", " \t", "\x1A", "\v", "\f"};
@@ -240,21 +247,24 @@ struct Generator {
         std::string s;
         const std::size_t n = Below(max + 1);
         for (std::size_t i = 0; i < n; ++i) {
-            static const char special[] = {'\0', '\x1A', '\xA0', '\x85', '\xFF', '\xFE', '\xC3',
-                                           '\xA9', '[', ']', '=', '"', '\'', ';', ' ', '\t'};
+            static const char special[] = {'\0',   '\x1A', '\xA0', '\x85', '\xFF', '\xFE',
+                                           '\xC3', '\xA9', '[',    ']',    '=',    '"',
+                                           '\'',   ';',    ' ',    '\t'};
             s += Chance(30) ? Pick(special) : static_cast<char>(Below(256));
         }
         return s;
     }
     std::string SectionName() {
-        static const char* const names[] = {"SetSpec", "Output", "KeyAssign", "KeyIndexLeft",
-                                            "KeyIndexRight", "SetSpecs", "Other", ""};
+        static const char* const names[] = {
+            "SetSpec",       "Output",   "KeyAssign", "KeyIndexLeft",
+            "KeyIndexRight", "SetSpecs", "Other",     ""};
         return Case(Pick(names));
     }
     std::string KeyName() {
-        static const char* const names[] = {"ECB", "LeftKeySw", "RightKeySw", "KeySwState",
-                                            "KeyClSound", "KeyOpSound", "TurnLeft", "TurnRight",
-                                            "LeftKey", "01", "-1", "0", "x y"};
+        static const char* const names[] = {"ECB",        "LeftKeySw",  "RightKeySw", "KeySwState",
+                                            "KeyClSound", "KeyOpSound", "TurnLeft",   "TurnRight",
+                                            "LeftKey",    "01",         "-1",         "0",
+                                            "x y"};
         if (Chance(35)) {
             return std::to_string(1 + Below(12));
         }
@@ -279,8 +289,9 @@ struct Generator {
         return s;
     }
     std::string Value() {
-        static const char* const names[] = {"E", "e", "E1", "EE", "A1", "D", "L", "NULL", "S ",
-                                            "\"G\"", "'H'", "\"", "''", "\"E\"x", "abcdef"};
+        static const char* const names[] = {"E",   "e",  "E1",   "EE",     "A1",
+                                            "D",   "L",  "NULL", "S ",     "\"G\"",
+                                            "'H'", "\"", "''",   "\"E\"x", "abcdef"};
         std::string v;
         switch (Below(5)) {
         case 0:
@@ -352,9 +363,7 @@ struct Generator {
                 for (const char c : s) {
                     wide += big ? std::string{'\0', c} : std::string{c, '\0'};
                 }
-                if (Chance(10)) {
-                    wide += 'x'; // an odd last byte
-                }
+                // Excluded: utf16-odd-length.
                 return wide;
             }
             }
@@ -371,8 +380,8 @@ struct Counts {
     long differences = 0;
 };
 
-bool Compare(const std::string& name, const std::string& bytes, const fs::path& folder,
-             long serial, bool thorough, bool keep_going, Counts& counts) {
+bool Compare(const std::string& name, const std::string& bytes, const fs::path& folder, long serial,
+             bool thorough, bool keep_going, Counts& counts) {
     // A file name of its own each time: the platform keeps recently read
     // files cached and may not notice a rewrite within its clock's tick.
     const fs::path file = folder / ("case-" + std::to_string(serial) + ".ini");
@@ -424,7 +433,8 @@ int main(int argc, char** argv) {
         } else if (a == "--keep-going") {
             keep_going = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--corpus DIR] [--generate N] [--seed S] [--keep-going]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--corpus DIR] [--generate N] [--seed S] [--keep-going]\n",
                          argv[0]);
             return 2;
         }
@@ -433,7 +443,8 @@ int main(int argc, char** argv) {
         std::printf("excluded: %s (%s)\n", e.name, e.what);
     }
     const auto started = std::chrono::steady_clock::now();
-    const fs::path folder = fs::temp_directory_path() / ("ini-differential-" + std::to_string(GetCurrentProcessId()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("ini-differential-" + std::to_string(GetCurrentProcessId()));
     fs::create_directories(folder);
     Counts counts;
     bool ok = true;
@@ -450,7 +461,9 @@ int main(int argc, char** argv) {
             std::ifstream in(f, std::ios::binary);
             std::ostringstream s;
             s << in.rdbuf();
-            ok = Compare(f.filename().string(), s.str(), folder, ++serial, true, keep_going, counts) && ok;
+            ok = Compare(f.filename().string(), s.str(), folder, ++serial, true, keep_going,
+                         counts) &&
+                 ok;
             if (!ok && !keep_going) {
                 break;
             }

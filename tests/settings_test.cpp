@@ -201,11 +201,13 @@ TEST(Settings, FileFormatRules) {
         {"UTF-8 BOM", "\xEF\xBB\xBF[SetSpec]\nLeftKeySw=2\n", 2, 252},
         {"UTF-16 (little-endian)",
          testing::Bytes("\xFF\xFE[\0S\0e\0t\0S\0p\0e\0c\0]\0\n\0L\0e\0f\0t\0K\0e\0y\0S\0w\0"
-                        "=\0" "2\0"),
+                        "=\0"
+                        "2\0"),
          2, 252},
         {"UTF-16 (big-endian)",
          testing::Bytes("\xFE\xFF\0[\0O\0u\0t\0p\0u\0t\0]\0\n\0K\0e\0y\0S\0w\0S\0t\0a\0t\0e"
-                        "\0=\0" "3"),
+                        "\0=\0"
+                        "3"),
          0, 3},
         {"quoted value", "[SetSpec]\nLeftKeySw=\"2\"\n", 2, 252},
         {"first duplicate key wins", "[SetSpec]\nLeftKeySw=2\nLeftKeySw=3\n", 2, 252},
