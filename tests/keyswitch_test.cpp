@@ -32,6 +32,17 @@ Frame RunFrame(const PluginSettings& s, PluginRuntime& r) {
     return f;
 }
 
+// The built-in settings with other position counts (tables of zeros).
+PluginSettings WithPositions(std::int32_t left, std::int32_t right, bool ecb = true) {
+    PluginSettings s = DefaultSettings();
+    s.ECB = ecb;
+    s.LeftKeySw = left;
+    s.RightKeySw = right;
+    s.KeyIndexLeft.assign(static_cast<std::size_t>(left), 0);
+    s.KeyIndexRight.assign(static_cast<std::size_t>(right), 0);
+    return s;
+}
+
 // A runtime as Initialize leaves it, with the driver's handles where a turn
 // is allowed: reverser neutral, brake at emergency.
 PluginRuntime Ready(std::int32_t notches = 8) {
@@ -94,10 +105,7 @@ TEST(KeySwitch, FrameHandlesFollowTheKeyAndTheInterlock) {
         {false, -1, 0, 5, -1, {0, 5, -1, 0}},
     };
     for (const HandleCase& c : cases) {
-        PluginSettings s = DefaultSettings();
-        s.ECB = c.ecb;
-        s.LeftKeySw = 1;
-        s.KeyIndexLeft = {-1};
+        const PluginSettings s = WithPositions(1, 1, c.ecb);
         PluginRuntime r = Ready();
         r.KeyPosition = c.position;
         r.DriverBrake = c.brake;
@@ -127,10 +135,7 @@ TEST(KeySwitch, TurningNeedsNeutralAndWithTheInterlockTheEmergencyBrake) {
     };
     for (const InterlockCase& c : cases) {
         for (const std::int32_t key : {7, 8}) {
-            PluginSettings s = DefaultSettings();
-            s.ECB = c.ecb;
-            s.LeftKeySw = 1;
-            s.KeyIndexLeft = {-1};
+            const PluginSettings s = WithPositions(1, 1, c.ecb);
             PluginRuntime r = Ready();
             r.DriverReverser = c.reverser;
             r.DriverBrake = c.brake;
@@ -162,11 +167,7 @@ TEST(KeySwitch, TurnsStayWithinTheLimitsAndAlwaysSetTheirSound) {
         {2, 3, 1, 9, 1, 0, 0},  {2, 3, 0, -1, 0, 0, 0}, // other keys do nothing
     };
     for (const TurnCase& c : cases) {
-        PluginSettings s = DefaultSettings();
-        s.LeftKeySw = c.left;
-        s.RightKeySw = c.right;
-        s.KeyIndexLeft.assign(static_cast<std::size_t>(c.left), 0);
-        s.KeyIndexRight.assign(static_cast<std::size_t>(c.right), 0);
+        const PluginSettings s = WithPositions(c.left, c.right);
         PluginRuntime r = Ready();
         r.KeyPosition = c.from;
         KeyDown(s, r, c.key);
@@ -190,13 +191,9 @@ TEST(KeySwitch, OneCodeForBothTurnsRunsLeftThenRight) {
         {0, 1, 1, 1, 1, 1},   // 0 then 1 again: never back to off
     };
     for (const Case& c : cases) {
-        PluginSettings s = DefaultSettings();
+        PluginSettings s = WithPositions(c.left, c.right);
         s.TurnLeft = 8;
         s.TurnRight = 8;
-        s.LeftKeySw = c.left;
-        s.RightKeySw = c.right;
-        s.KeyIndexLeft.assign(static_cast<std::size_t>(c.left), 0);
-        s.KeyIndexRight.assign(static_cast<std::size_t>(c.right), 0);
         PluginRuntime r = Ready();
         r.KeyPosition = c.from;
         KeyDown(s, r, 8);
