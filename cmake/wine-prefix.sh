@@ -15,7 +15,7 @@ up)
   fi
   # The server, and the prefix's own services that the first program starts,
   # outlive this script: none of them may hold ctest's pipes open.
-  wineserver -p </dev/null >/dev/null 2>&1
+  wineserver -p </dev/null >/dev/null 2>&1 || true # already running: fine
   wineboot </dev/null >/dev/null 2>&1
   ;;
 down)
