@@ -65,10 +65,10 @@ template <void (*ModuleApi::*Setter)(std::int32_t)> void Set(benchmark::State& s
 
 void SetVehicleSpec(benchmark::State& state) {
     const ModuleApi& api = Api(state);
-    VehicleSpec spec{8, {}};
+    VehicleSpec vehicle{8, {}};
     for (auto _ : state) {
-        api.SetVehicleSpec(spec);
-        benchmark::DoNotOptimize(spec);
+        api.SetVehicleSpec(vehicle);
+        benchmark::DoNotOptimize(vehicle);
     }
 }
 

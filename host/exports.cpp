@@ -40,8 +40,8 @@ std::int32_t GetPluginVersion() {
     return kPluginVersion;
 }
 
-void SetVehicleSpec(const VehicleSpec& spec) {
-    dravenlox::SetVehicleSpec(Module().runtime, spec);
+void SetVehicleSpec(const VehicleSpec& vehicle) {
+    dravenlox::SetVehicleSpec(Module().runtime, vehicle);
 }
 
 void Initialize() {

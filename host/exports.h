@@ -27,4 +27,4 @@ DRAVENLOX_EXPORT void SetBrake(std::int32_t brake);
 DRAVENLOX_EXPORT void SetPower(std::int32_t power);
 DRAVENLOX_EXPORT void SetReverser(std::int32_t reverser);
 DRAVENLOX_EXPORT void SetSignal();
-DRAVENLOX_EXPORT void SetVehicleSpec(const dravenlox::VehicleSpec& spec);
+DRAVENLOX_EXPORT void SetVehicleSpec(const dravenlox::VehicleSpec& vehicle);

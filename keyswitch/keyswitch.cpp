@@ -37,10 +37,10 @@ std::int32_t ClampKeyCount(std::int32_t count) noexcept {
     return std::clamp<std::int32_t>(count, 0, kMaxKeyPositions);
 }
 
-void SetVehicleSpec(PluginRuntime& runtime, const VehicleSpec& spec) noexcept {
+void SetVehicleSpec(PluginRuntime& runtime, const VehicleSpec& vehicle) noexcept {
     // Unsigned arithmetic: a hostile notch count wraps instead of overflowing.
     runtime.EmergencyBrake =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(spec.BrakeNotches) + 1U);
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(vehicle.BrakeNotches) + 1U);
 }
 
 void ResetRuntime(PluginRuntime& runtime) noexcept {

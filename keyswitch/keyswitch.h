@@ -50,7 +50,7 @@ inline constexpr std::int32_t kResetReverser = 1;
 // Clamps a position count read from the settings into 0..kMaxKeyPositions.
 std::int32_t ClampKeyCount(std::int32_t count) noexcept;
 
-void SetVehicleSpec(PluginRuntime& runtime, const VehicleSpec& spec) noexcept;
+void SetVehicleSpec(PluginRuntime& runtime, const VehicleSpec& vehicle) noexcept;
 void ResetRuntime(PluginRuntime& runtime) noexcept;
 void KeyDown(const PluginSettings& settings, PluginRuntime& runtime, std::int32_t key) noexcept;
 // Either array may be null: it is then left alone. Elements outside
