@@ -2,7 +2,9 @@
 
 namespace dravenlox {
 namespace {
-ModuleState g_module;
+// constinit: filled before any constructor runs, so the module entry may use
+// it whatever order the loader runs the static constructors in.
+constinit ModuleState g_module;
 } // namespace
 
 ModuleState& Module() noexcept {
