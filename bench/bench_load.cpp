@@ -39,11 +39,12 @@ std::string PositionsFile(int per_side) {
     return ini;
 }
 
-// Median over batches of the time per call, in seconds; each batch runs for
-// at least 20 ms.
+// The fastest of several batches, in seconds per call; each batch runs for at
+// least 20 ms. The fastest, not the median: on a shared machine the slow
+// batches measure the neighbours.
 template <typename F> double TimePerCall(F&& call) {
     std::vector<double> samples;
-    for (int batch = 0; batch < 7; ++batch) {
+    for (int batch = 0; batch < 9; ++batch) {
         long calls = 0;
         const auto start = Clock::now();
         auto now = start;
@@ -55,8 +56,7 @@ template <typename F> double TimePerCall(F&& call) {
         samples.push_back(std::chrono::duration<double>(now - start).count() /
                           static_cast<double>(calls));
     }
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
+    return *std::min_element(samples.begin(), samples.end());
 }
 
 #ifdef DRAVENLOX_HAVE_INIH

@@ -61,7 +61,7 @@ set title "Settings load (Initialize) against positions per side"
 set xlabel "positions per side"
 set ylabel "milliseconds per load"
 set logscale xy
-set key top left
+set key bottom right
 set grid
 plot "$tmp/ours.dat" with linespoints title "our reader (Linux)", \
      "$tmp/wine.dat" with linespoints title "Windows profile functions (Wine)", \
