@@ -296,6 +296,10 @@ std::int32_t ParseInteger(std::string_view text) {
     return static_cast<std::int32_t>(total);
 }
 
+bool SameName(std::string_view a, std::string_view b) {
+    return CompareFolded(a, b) == 0;
+}
+
 std::int32_t GetInt(const Document& doc, std::string_view section, std::string_view key,
                     std::int32_t fallback) {
     // The platform reads the text into a 30-character buffer first, so only

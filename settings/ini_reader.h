@@ -59,4 +59,8 @@ std::size_t GetString(const Document& doc, std::string_view section, std::string
 // The number the profile reader makes of a value's text.
 std::int32_t ParseInteger(std::string_view text);
 
+// Whether two section or key names are the same name to the reader (ASCII
+// case aside).
+bool SameName(std::string_view a, std::string_view b);
+
 } // namespace dravenlox::ini

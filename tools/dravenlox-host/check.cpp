@@ -1,6 +1,7 @@
 #include "check.h"
 
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -10,19 +11,6 @@
 
 namespace dravenlox::host {
 namespace {
-
-bool EqualFolded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-        if (fold(a[i]) != fold(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Whether section/key gives a value, as the module's own reader sees it.
 std::string Text(const Profile& p, const char* section, const char* key) {
@@ -209,7 +197,7 @@ CheckReport CheckSettings(const std::string& path) {
         }
         const KnownSection* known = nullptr;
         for (const KnownSection& k : kKnown) {
-            if (EqualFolded(section.name, k.name)) {
+            if (ini::SameName(section.name, k.name)) {
                 known = &k;
             }
         }
@@ -219,7 +207,7 @@ CheckReport CheckSettings(const std::string& path) {
         }
         bool repeated = false;
         for (const auto& name : seen_sections) {
-            repeated = repeated || EqualFolded(name, known->name);
+            repeated = repeated || ini::SameName(name, known->name);
         }
         seen_sections.emplace_back(known->name);
         if (repeated) {
@@ -248,7 +236,7 @@ CheckReport CheckSettings(const std::string& path) {
             }
             bool found = false;
             for (const char* k : known->keys) {
-                found = found || EqualFolded(key.name, k);
+                found = found || ini::SameName(key.name, k);
             }
             if (!found) {
                 w.push_back("[" + std::string(known->name) + "] key " + Quote(key.name) +
@@ -262,7 +250,7 @@ CheckReport CheckSettings(const std::string& path) {
         const char* count_key = sign[0] != '\0' ? "LeftKeySw" : "RightKeySw";
         bool section_present = false;
         for (const ini::Section& in_file : doc.sections) {
-            section_present = section_present || EqualFolded(in_file.name, section);
+            section_present = section_present || ini::SameName(in_file.name, section);
         }
         if (!section_present && Text(p, "SetSpec", count_key).empty()) {
             return;
