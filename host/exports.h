@@ -6,7 +6,10 @@
 #include "host/host_records.h"
 
 #if defined(_WIN32)
-#define DRAVENLOX_EXPORT extern "C"
+// The .def file gives the export directory its names and ordinals; marking
+// the functions as well keeps link-time optimisation from dropping them,
+// since it does not read the .def file.
+#define DRAVENLOX_EXPORT extern "C" __declspec(dllexport)
 #else
 #define DRAVENLOX_EXPORT extern "C" __attribute__((visibility("default")))
 #endif

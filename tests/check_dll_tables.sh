@@ -38,6 +38,25 @@ if [ "$exports" != "$expected" ]; then
   echo "exports differ from the host's sixteen:"; printf '%s\n' "$exports"; fail=1
 fi
 
+# Every export must lead into the code section: an entry the linker could not
+# resolve (as when link-time optimisation drops a function only the .def file
+# names) still has its name but points nowhere.
+text=$("$objdump" -h "$dll" | awk '$2 == ".text" { print $4, $3; exit }')
+image_base=$(printf '%s\n' "$tables" | awk '$1 == "ImageBase" { print $2; exit }')
+text_start=$(( 0x${text% *} - 0x$image_base ))
+text_end=$(( text_start + 0x${text#* } ))
+rvas=$(printf '%s\n' "$tables" | sed -n 's/.*+base\[ *[0-9]\+\] \([0-9a-f]\+\) Export RVA.*/\1/p')
+count=0
+for rva in $rvas; do
+  count=$((count + 1))
+  if [ $((0x$rva)) -lt $text_start ] || [ $((0x$rva)) -ge $text_end ]; then
+    echo "export $count points outside the code: RVA $rva"; fail=1
+  fi
+done
+if [ "$count" -ne 16 ]; then
+  echo "$count export addresses, not 16"; fail=1
+fi
+
 imports=$(printf '%s\n' "$tables" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u)
 for dll_name in $imports; do
   case $(printf '%s' "$dll_name" | tr 'A-Z' 'a-z') in
