@@ -23,9 +23,10 @@ void DoorOpen() {
 void HornBlow() {
     Ignored();
 }
+// A turn happens on the press alone.
 void KeyUp() {
     Ignored();
-} // a turn happens on the press alone
+}
 void Load() {
     Ignored();
 }

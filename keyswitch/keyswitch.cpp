@@ -52,8 +52,9 @@ void ResetRuntime(PluginRuntime& runtime) noexcept {
 
 void KeyDown(const PluginSettings& settings, PluginRuntime& runtime, std::int32_t key) noexcept {
     // Judged once: a left turn in this same press does not change the answer
-    // for the right turn.
-    if (!TurnAllowed(settings, runtime)) {
+    // for the right turn. Any other key is done with at once.
+    if ((key != settings.TurnLeft && key != settings.TurnRight) ||
+        !TurnAllowed(settings, runtime)) {
         return;
     }
     const std::int32_t left = Limit(settings.LeftKeySw, settings.KeyIndexLeft);

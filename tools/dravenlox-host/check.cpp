@@ -79,11 +79,20 @@ CheckReport CheckSettings(const std::string& path) {
     r.path = path;
     std::error_code ec;
     r.file_found = std::filesystem::is_regular_file(path, ec);
-    LoadSettings(path.c_str(), r.settings);
-    const PluginSettings& s = r.settings;
-
+    // One open file for the module's own load and every question below.
     Profile p;
     OpenProfile(p, path.c_str());
+    LoadSettings(p, r.settings);
+    const PluginSettings& s = r.settings;
+
+    // The turn-key names as the module reads them (three characters at most).
+    char left[kKeyNameBuffer];
+    char right[kKeyNameBuffer];
+    ProfileString(p, "KeyAssign", "TurnLeft", "NULL", left, sizeof left);
+    ProfileString(p, "KeyAssign", "TurnRight", "NULL", right, sizeof right);
+    const auto left_code = KeyCodeFromName(left);
+    const auto right_code = KeyCodeFromName(right);
+
     auto add = [&](const char* section, const char* key, std::string value) {
         r.values.push_back(
             {std::string(section) + "/" + key, std::move(value), !Text(p, section, key).empty()});
@@ -100,15 +109,8 @@ CheckReport CheckSettings(const std::string& path) {
         std::string(KeyNameFromCode(s.TurnRight)) + " (" + std::to_string(s.TurnRight) + ")");
     // A key name counts as from the file only when the module took it: it
     // matched a name, and for the right key, not the left key's code.
-    for (auto& v : r.values) {
-        if (v.name.starts_with("KeyAssign/")) {
-            char name[kKeyNameBuffer];
-            ProfileString(p, "KeyAssign", v.name.c_str() + 10, "NULL", name, sizeof name);
-            const auto code = KeyCodeFromName(name);
-            v.from_file =
-                code.has_value() && (v.name == "KeyAssign/TurnLeft" || *code == s.TurnRight);
-        }
-    }
+    r.values[r.values.size() - 2].from_file = left_code.has_value();
+    r.values[r.values.size() - 1].from_file = right_code.has_value() && *right_code == s.TurnRight;
     auto table = [&](const char* section, const std::vector<std::int32_t>& values) {
         bool any = false;
         for (std::size_t n = 1; n <= values.size(); ++n) {
@@ -146,23 +148,20 @@ CheckReport CheckSettings(const std::string& path) {
     }
 
     // Turn keys.
-    char left[kKeyNameBuffer];
-    char right[kKeyNameBuffer];
-    const std::string left_text = Text(p, "KeyAssign", "TurnLeft");
-    const std::string right_text = Text(p, "KeyAssign", "TurnRight");
-    ProfileString(p, "KeyAssign", "TurnLeft", "NULL", left, sizeof left);
-    ProfileString(p, "KeyAssign", "TurnRight", "NULL", right, sizeof right);
-    const auto left_code = KeyCodeFromName(left);
-    const auto right_code = KeyCodeFromName(right);
-    if (!left_text.empty() && !left_code) {
-        w.push_back("KeyAssign/TurnLeft " + Quote(left_text) +
-                    " is no key name (names are case-sensitive: S, A1, A2, B1, B2, C1, C2, D to "
-                    "L); key D (7) is used instead");
-    }
-    if (!right_text.empty() && !right_code) {
-        w.push_back("KeyAssign/TurnRight " + Quote(right_text) +
-                    " is no key name (names are case-sensitive: S, A1, A2, B1, B2, C1, C2, D to "
-                    "L); key E (8) is used instead");
+    const struct {
+        const char* key;
+        bool matched;
+        const char* instead;
+    } turns[] = {{"TurnLeft", left_code.has_value(), "key D (7)"},
+                 {"TurnRight", right_code.has_value(), "key E (8)"}};
+    for (const auto& turn : turns) {
+        const std::string text = Text(p, "KeyAssign", turn.key);
+        if (!text.empty() && !turn.matched) {
+            w.push_back(std::string("KeyAssign/") + turn.key + " " + Quote(text) +
+                        " is no key name (names are case-sensitive: S, A1, A2, B1, B2, C1, C2, D "
+                        "to L); " +
+                        turn.instead + " is used instead");
+        }
     }
     if (right_code && *right_code == s.TurnLeft) {
         w.push_back("KeyAssign/TurnRight " + Quote(right) +

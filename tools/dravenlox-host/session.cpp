@@ -1,7 +1,6 @@
 #include "session.h"
 
 #include <charconv>
-#include <sstream>
 
 #include "settings/settings.h"
 
