@@ -126,6 +126,20 @@ TEST(Check, MarksWhatCameFromTheFile) {
     EXPECT_EQ(r.settings.TurnRight, 8);
 }
 
+TEST(Check, ARightKeyIgnoredForTheLeftKeysCodeIsMarkedDefaultEvenWhenItIsE) {
+    // Both keys E: the right key is ignored and keeps its default, which
+    // happens to be E as well.
+    const TempDir dir;
+    const auto file = dir.Write("Dravenlox.ini", "[KeyAssign]\nTurnLeft=E\nTurnRight=E\n");
+    const CheckReport r = CheckSettings(file.string());
+    const CheckedValue& left = r.values[r.values.size() - 4];
+    const CheckedValue& right = r.values[r.values.size() - 3];
+    ASSERT_EQ(left.name, "KeyAssign/TurnLeft");
+    ASSERT_EQ(right.name, "KeyAssign/TurnRight");
+    EXPECT_TRUE(left.from_file);
+    EXPECT_FALSE(right.from_file);
+}
+
 TEST(Check, NoFileIsOneWarningAndTheDefaults) {
     const TempDir dir;
     const CheckReport r = CheckSettings((dir.path() / "Dravenlox.ini").string());

@@ -110,7 +110,7 @@ CheckReport CheckSettings(const std::string& path) {
     // A key name counts as from the file only when the module took it: it
     // matched a name, and for the right key, not the left key's code.
     r.values[r.values.size() - 2].from_file = left_code.has_value();
-    r.values[r.values.size() - 1].from_file = right_code.has_value() && *right_code == s.TurnRight;
+    r.values[r.values.size() - 1].from_file = right_code.has_value() && *right_code != s.TurnLeft;
     auto table = [&](const char* section, const std::vector<std::int32_t>& values) {
         bool any = false;
         for (std::size_t n = 1; n <= values.size(); ++n) {
