@@ -1,7 +1,6 @@
 // dravenlox-host: a stand-in for the simulator. It loads a module file as the
 // simulator does, drives it through its exports from a session, and shows
 // what the module makes of a settings file.
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
