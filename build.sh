@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev binutils
-  mingw-w64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
+  mingw-w64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 locales)
 bench_packages=(libbenchmark-dev libinih-dev gnuplot-nox)
 
 deps() {
@@ -30,9 +30,19 @@ build() {
   cmake --build --preset "$1"
 }
 
+# A Japanese locale, so that Windows programs under Wine run on code page 932.
+japanese_locale() {
+  locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$' && return 0
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" sed -i 's/^# *\(ja_JP\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  "${sudo[@]}" locale-gen >/dev/null
+}
+
 case "${1:-}" in
 deps)
   deps "${packages[@]}"
+  japanese_locale
   ;;
 demo)
   deps "${packages[@]}"
@@ -43,6 +53,7 @@ test)
   # Linux and Windows (under Wine) suites, the Linux suite again under
   # AddressSanitizer and UndefinedBehaviorSanitizer, and bounded fuzz runs.
   deps "${packages[@]}"
+  japanese_locale
   for preset in linux windows sanitize fuzz; do
     build "$preset"
   done

@@ -10,8 +10,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # Every Windows program the build runs (tests included) goes through Wine, in a
 # prefix of the build's own so runs never share or disturb a user's prefix.
+# A UTF-8 locale: only then does Wine hand a program paths beyond ASCII.
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix
-    WINEDEBUG=-all wine)
+    WINEDEBUG=-all LC_ALL=C.UTF-8 wine)
 # Test programs and tools carry their runtimes inside, as the module does, so
 # Wine needs no DLLs from the cross compiler's tree.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

@@ -6,6 +6,7 @@ set -eu
 action=$1
 export WINEPREFIX=$2
 export WINEDEBUG=-all
+export LC_ALL=C.UTF-8
 case $action in
 up)
   if [ ! -f "$WINEPREFIX/system.reg" ]; then

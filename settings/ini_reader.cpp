@@ -53,9 +53,19 @@ std::uint32_t Hash(std::string_view name) {
     return h;
 }
 
+// The names asked for lose their surrounding spaces, and only those: a tab
+// stays part of the name, as it does for the platform.
+std::string_view TrimSpaces(std::string_view s) {
+    const std::size_t first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
 const Key* Find(const Document& doc, std::string_view section, std::string_view key) {
-    section = Trim(section);
-    key = Trim(key);
+    section = TrimSpaces(section);
+    key = TrimSpaces(key);
     for (const Section& s : doc.sections) {
         // Keys before the first header belong to a nameless section that no
         // question reaches.
@@ -117,15 +127,15 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
     }
 }
 
-// A file that starts with a UTF-16 byte order mark is UTF-16 text, as the
-// platform reads it; we hand its text on as UTF-8.
-void DecodeUtf16(std::string_view bytes, bool big_endian, std::string& out) {
+// A file that starts with the little-endian UTF-16 byte order mark is UTF-16
+// text, as the platform reads it; we hand its text on as UTF-8.
+void DecodeUtf16(std::string_view bytes, std::string& out) {
     out.clear();
     out.reserve(bytes.size() / 2);
     auto unit = [&](std::size_t i) {
         const auto a = static_cast<unsigned char>(bytes[i]);
         const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        return static_cast<std::uint32_t>(big_endian ? (a << 8 | b) : (b << 8 | a));
+        return static_cast<std::uint32_t>(b << 8 | a);
     };
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         std::uint32_t c = unit(i);
@@ -147,13 +157,21 @@ void DecodeUtf16(std::string_view bytes, bool big_endian, std::string& out) {
 
 void Parse(std::string_view bytes, Document& doc) {
     doc.sections.clear();
-    constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+    doc.text.clear();
     constexpr std::string_view kUtf16Le = "\xFF\xFE";
     constexpr std::string_view kUtf16Be = "\xFE\xFF";
-    if (bytes.starts_with(kUtf16Le) || bytes.starts_with(kUtf16Be)) {
-        DecodeUtf16(bytes.substr(2), bytes.starts_with(kUtf16Be), doc.text);
+    if (bytes.starts_with(kUtf16Be)) {
+        // Windows does not understand big-endian UTF-16: nothing in such a
+        // file is ever found.
+        doc.sections.emplace_back();
+        return;
+    }
+    if (bytes.starts_with(kUtf16Le)) {
+        DecodeUtf16(bytes.substr(2), doc.text);
     } else {
-        doc.text.assign(bytes.starts_with(kUtf8Bom) ? bytes.substr(kUtf8Bom.size()) : bytes);
+        // A UTF-8 byte order mark is not skipped: Windows reads it as part of
+        // the first line, which then is no section header.
+        doc.text.assign(bytes);
     }
     std::string_view rest = doc.text;
     doc.sections.emplace_back();
@@ -164,17 +182,18 @@ void Parse(std::string_view bytes, Document& doc) {
         while (!rest.empty() && (rest.front() == '\r' || rest.front() == '\n')) {
             rest.remove_prefix(1);
         }
-        if (line.empty()) {
+        if (line.empty() || line.front() == ';') {
             continue;
         }
         if (line.front() == '[') {
-            const std::size_t close = line.rfind(']');
-            if (close != std::string_view::npos && close > 0) {
-                Section& s = doc.sections.emplace_back();
-                s.name = UpToNul(Trim(line.substr(1, close - 1)));
-                continue;
-            }
-            // A '[' with no closing ']' is read as a key line.
+            // The name ends at the first ']', or at the end of the line when
+            // there is none; whatever follows the ']' is ignored.
+            const std::size_t close = line.find(']');
+            const std::size_t length =
+                close == std::string_view::npos ? std::string_view::npos : close - 1;
+            Section& s = doc.sections.emplace_back();
+            s.name = UpToNul(Trim(line.substr(1, length)));
+            continue;
         }
         Key k;
         const std::size_t eq = line.find('=');

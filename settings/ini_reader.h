@@ -1,7 +1,8 @@
 // Our reader of the INI format, in place of the Windows profile functions on
 // platforms that lack them. It answers the two questions the module asks
-// (an integer, a text) the way those functions answer them, so one settings
-// file means the same on every platform.
+// (an integer, a text) the way those functions answer them on Windows itself,
+// so one settings file means the same on every platform. Where Wine reads a
+// file otherwise than Windows does, Windows is followed.
 #pragma once
 
 #include <cstddef>

@@ -13,18 +13,23 @@
 
 namespace dravenlox {
 
-// Room for the settings path, terminator included. Windows paths are bounded
-// by the classic 260; elsewhere by the usual PATH_MAX.
+// Paths are in the platform's own characters: UTF-16 on Windows, so that a
+// folder named in any script is found whatever the system's code page; bytes
+// elsewhere. Room for the settings path, terminator included: Windows paths
+// are bounded by the classic 260 (UTF-16 units); elsewhere by the usual
+// PATH_MAX.
 #ifdef _WIN32
+using PathChar = wchar_t;
 inline constexpr std::size_t kPathCapacity = 260;
 #else
+using PathChar = char;
 inline constexpr std::size_t kPathCapacity = 4096;
 #endif
 
 // A settings file opened for one load. With no path, every question gets its
 // default and no file is touched.
 struct Profile {
-    const char* path = nullptr;
+    const PathChar* path = nullptr;
 #ifndef _WIN32
     ini::Document doc; // the file is read and parsed once per load
 #endif
@@ -32,22 +37,26 @@ struct Profile {
 
 // Opens the file at `path` (may be null). A missing file is not an error: it
 // reads as a file with no keys. Never throws.
-void OpenProfile(Profile& profile, const char* path) noexcept;
+void OpenProfile(Profile& profile, const PathChar* path) noexcept;
 
 std::int32_t ProfileInt(const Profile& profile, const char* section, const char* key,
                         std::int32_t fallback) noexcept;
 
-// The text of section/key or `fallback`, cut to size - 1 characters.
+// The text of section/key or `fallback`, cut to size - 1 characters. Section
+// and key names are ASCII. On Windows the text is read as UTF-16 and every
+// character beyond ASCII comes back as '?': the module only looks for key
+// names, which are ASCII.
 void ProfileString(const Profile& profile, const char* section, const char* key,
                    const char* fallback, char* buffer, std::uint32_t size) noexcept;
 
 // The full file name of the module that holds this code (`module` is its
 // handle where the platform has one). False when it cannot be had whole.
-bool ModuleFileName(void* module, char* buffer, std::size_t size) noexcept;
+bool ModuleFileName(void* module, PathChar* buffer, std::size_t size) noexcept;
 
-// Drive and directory of `file`, then `name`, into `out`. False, with `out`
-// empty, when the result would not fit in `capacity` bytes or `file` has no
-// directory: a cut path could name some other file.
-bool PathBeside(const char* file, const char* name, char* out, std::size_t capacity) noexcept;
+// Drive and directory of `file`, then `name` (ASCII), into `out`. False, with
+// `out` empty, when the result would not fit in `capacity` characters or
+// `file` has no directory: a cut path could name some other file.
+bool PathBeside(const PathChar* file, const char* name, PathChar* out,
+                std::size_t capacity) noexcept;
 
 } // namespace dravenlox

@@ -10,7 +10,7 @@
 
 namespace dravenlox {
 
-void OpenProfile(Profile& profile, const char* path) noexcept {
+void OpenProfile(Profile& profile, const PathChar* path) noexcept {
     profile.path = path;
     try {
         if (path == nullptr || !ini::Load(path, profile.doc)) {
@@ -32,7 +32,7 @@ void ProfileString(const Profile& profile, const char* section, const char* key,
     ini::GetString(profile.doc, section, key, fallback, buffer, size);
 }
 
-bool ModuleFileName(void* /*module*/, char* buffer, std::size_t size) noexcept {
+bool ModuleFileName(void* /*module*/, PathChar* buffer, std::size_t size) noexcept {
     // The loader knows which file holds this very function.
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&ModuleFileName), &info) == 0 || info.dli_fname == nullptr) {
@@ -50,7 +50,8 @@ bool ModuleFileName(void* /*module*/, char* buffer, std::size_t size) noexcept {
     return true;
 }
 
-bool PathBeside(const char* file, const char* name, char* out, std::size_t capacity) noexcept {
+bool PathBeside(const PathChar* file, const char* name, PathChar* out,
+                std::size_t capacity) noexcept {
     if (capacity == 0) {
         return false;
     }

@@ -60,14 +60,14 @@ const char* KeyNameFromCode(std::int32_t code) noexcept {
 }
 
 void LocateSettings(void* module, SettingsPath& path) noexcept {
-    char file[kPathCapacity];
-    if (!ModuleFileName(module, file, sizeof file) ||
-        !PathBeside(file, kSettingsFileName, path.text, sizeof path.text)) {
+    PathChar file[kPathCapacity];
+    if (!ModuleFileName(module, file, kPathCapacity) ||
+        !PathBeside(file, kSettingsFileName, path.text, kPathCapacity)) {
         path.text[0] = '\0';
     }
 }
 
-void LoadSettings(const char* path, PluginSettings& settings) noexcept {
+void LoadSettings(const PathChar* path, PluginSettings& settings) noexcept {
     Profile profile;
     OpenProfile(profile, (path != nullptr && path[0] != '\0') ? path : nullptr);
     LoadSettings(profile, settings);

@@ -17,7 +17,7 @@ inline constexpr char kSettingsFileName[] = "Dravenlox.ini";
 // when the module's location could not be had whole: then no file is read
 // and every setting takes its default.
 struct SettingsPath {
-    char text[kPathCapacity] = {};
+    PathChar text[kPathCapacity] = {};
 };
 
 // The host key names of the settings file, with the code each stands for.
@@ -54,7 +54,7 @@ void LocateSettings(void* module, SettingsPath& path) noexcept;
 // Reads the file at `path` (null or empty: no file) into `settings`,
 // rewriting every field. Counts are kept within 0..kMaxKeyPositions; a
 // position table that cannot be allocated is left empty with its count 0.
-void LoadSettings(const char* path, PluginSettings& settings) noexcept;
+void LoadSettings(const PathChar* path, PluginSettings& settings) noexcept;
 // The same from a profile already open.
 void LoadSettings(const Profile& profile, PluginSettings& settings) noexcept;
 

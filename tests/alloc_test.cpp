@@ -1,6 +1,7 @@
 // Heap allocations, counted by replacing the global allocation functions: the
 // per-key and per-frame paths allocate nothing, however long the session, and
 // a settings load allocates a bounded, small number of blocks.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -89,8 +90,10 @@ class Allocations : public ::testing::Test {
   protected:
     void UseFile(const std::string& ini) {
         const auto file = dir_.Write("Dravenlox.ini", ini);
-        std::snprintf(Module().settings_path.text, sizeof Module().settings_path.text, "%s",
-                      file.string().c_str());
+        const auto& name = file.native();
+        ASSERT_LT(name.size(), kPathCapacity);
+        std::copy(name.begin(), name.end(), Module().settings_path.text);
+        Module().settings_path.text[name.size()] = 0;
     }
     testing::TempDir dir_;
 };

@@ -85,6 +85,61 @@ TEST(IniReader, TextsAreCutToTheBufferAndLoseTheirQuotes) {
     }
 }
 
+struct LayoutCase {
+    const char* what;
+    std::string file;
+    const char* section;
+    const char* key;
+    const char* expected; // "dflt" when the key is not found
+};
+
+// How Windows reads the layout of a file, where readers (Wine among them)
+// disagree.
+TEST(IniReader, FilesAreLaidOutAsWindowsReadsThem) {
+    const LayoutCase cases[] = {
+        // A UTF-8 byte order mark stays part of the first line.
+        {"mark before a header", "\xEF\xBB\xBF[s]\nk=1\n[t]\nk=2\n", "s", "k", "dflt"},
+        {"mark before a header, later sections", "\xEF\xBB\xBF[s]\nk=1\n[t]\nk=2\n", "t", "k", "2"},
+        {"mark on a line of its own", "\xEF\xBB\xBF\n[s]\nk=1\n", "s", "k", "1"},
+        {"mark before a comment", "\xEF\xBB\xBF; settings\n[s]\nk=1\n", "s", "k", "1"},
+        {"mark, later lines are bytes", "\xEF\xBB\xBF\n[s]\nk=\xC3\xA9\n", "s", "k", "\xC3\xA9"},
+        // A header needs no closing bracket; its name runs to the line's end.
+        {"header without ']'", "[s   \nk=1\n", "s", "k", "1"},
+        {"header without ']', tab after", "[s\t\nk=1\n", "s", "k", "1"},
+        // The name ends at the first ']'; the rest of the line is ignored.
+        {"two closing brackets", "[s]]\nk=1\n", "s", "k", "1"},
+        {"text after the header", "[s] ; positions [1..2]\nk=1\n", "s", "k", "1"},
+        {"key after the header on its line", "[s]k=1\nj=2\n", "s", "k", "dflt"},
+        {"a bracket inside the name", "[a]b]\nk=1\n", "a]b", "k", "dflt"},
+        {"'[' inside the name stays", "[[s]\nk=1\n", "[s", "k", "1"},
+        // UTF-16: little-endian with its mark is read, big-endian is not.
+        {"UTF-16 little-endian",
+         testing::Bytes("\xFF\xFE[\0s\0]\0\n\0k\0=\0"
+                        "1\0"),
+         "s", "k", "1"},
+        {"UTF-16 big-endian",
+         testing::Bytes("\xFE\xFF\0[\0s\0]\0\n\0k\0=\0"
+                        "1"),
+         "s", "k", "dflt"},
+        // A line whose first non-blank character is ';' is a comment.
+        {"comment line", "[s]\n;k=1\n", "s", ";k", "dflt"},
+        {"indented comment line", "[s]\n \t;k=1\n", "s", ";k", "dflt"},
+        {"';' later in a key is part of it", "[s]\nk;x=1\n", "s", "k;x", "1"},
+        {"';' in a value is part of it", "[s]\nk=1 ; one\n", "s", "k", "1 ; one"},
+        // Names asked for lose surrounding spaces, but not tabs.
+        {"spaces around the names asked", "[s]\nk=1\n", "  s ", " k  ", "1"},
+        {"a tab before the section asked", "[s]\nk=1\n", "\ts", "k", "dflt"},
+        {"a tab after the key asked", "[s]\nk=1\n", "s", "k\t", "dflt"},
+    };
+    for (const LayoutCase& c : cases) {
+        Document doc;
+        Parse(c.file, doc);
+        char buffer[64];
+        GetString(doc, c.section, c.key, "dflt", buffer, sizeof buffer);
+        EXPECT_STREQ(buffer, c.expected) << c.what;
+    }
+}
+
 TEST(IniReader, AZeroSizedBufferIsNotTouched) {
     Document doc;
     Parse("[s]\nk=v\n", doc);

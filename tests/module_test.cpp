@@ -2,12 +2,14 @@
 // host loads it and driven through its exports alone, with host arrays of
 // exactly 256 elements inside guard zones that must stay untouched.
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "module_loader.h"
 #include "test_support.h"
 
@@ -45,7 +47,7 @@ class Installed {
         std::filesystem::copy_file(BuiltModule(), target,
                                    std::filesystem::copy_options::overwrite_existing);
         std::string error;
-        loaded_ = host::LoadModule(target.string(), module_, error);
+        loaded_ = host::LoadModule(host::Utf8FromPath(target), module_, error);
         EXPECT_TRUE(loaded_) << error;
     }
     ~Installed() { host::UnloadModule(module_); }
@@ -252,6 +254,42 @@ TEST(Module, AFolderTooLongForTheSettingsPathReadsTheDefaults) {
     api.SetBrake(4);
     Arrays a;
     EXPECT_EQ(Frame(api, a).Brake, 9); // the interlock is on: the file was not read
+}
+
+// Vehicle folders are named in every script, and are used on systems whose
+// code page cannot spell them: the module must find its settings all the
+// same. ソ is 0x83 0x5C in code page 932: a path separator's byte inside a
+// character.
+TEST(Module, FindsItsSettingsInAFolderNamedInAnyScript) {
+#ifdef _WIN32
+    // Run once more on a Japanese system (see CMakeLists.txt): make sure it
+    // really is one.
+    if (const char* expected = std::getenv("DRAVENLOX_EXPECT_CODE_PAGE")) {
+        ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)));
+    }
+#endif
+    const char* const folders[] = {
+        "車両データ", "한국어_차량", "Поезд", "My Train (v2) [beta]", "Ünïcödé-Wagen", "ソフト表示",
+    };
+    const TempDir dir;
+    for (const char* name : folders) {
+        SCOPED_TRACE(name);
+        const auto folder = dir.path() / host::PathFromUtf8(name);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "Dravenlox.ini") << "[SetSpec]\nECB=0\n[Output]\nKeySwState=3\n";
+        const Installed m(folder);
+        ASSERT_TRUE(m.loaded());
+        const host::ModuleApi& api = m.api();
+        api.SetVehicleSpec(VehicleSpec{8, {}});
+        api.Initialize();
+        api.SetBrake(4);
+        api.SetReverser(0);
+        api.KeyDown(8);
+        Arrays a;
+        const HandleOutput o = Frame(api, a);
+        EXPECT_EQ(o.Brake, 4) << "the interlock is off in the settings file";
+        EXPECT_EQ(a.Panel(3), 1) << "the panel element is the settings file's";
+    }
 }
 
 } // namespace

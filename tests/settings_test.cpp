@@ -3,6 +3,7 @@
 // expectations hold for both.
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,17 @@ namespace {
 
 using testing::TempDir;
 using Table = std::vector<std::int32_t>;
+using NativeString = std::basic_string<PathChar>;
+
+// An ASCII path in the platform's own characters.
+NativeString Native(const std::string& ascii) {
+    return NativeString(ascii.begin(), ascii.end());
+}
 
 PluginSettings LoadFrom(const TempDir& dir, std::string_view ini) {
     const auto file = dir.Write(kSettingsFileName, ini);
     PluginSettings s;
-    LoadSettings(file.string().c_str(), s);
+    LoadSettings(file.c_str(), s);
     return s;
 }
 
@@ -39,13 +46,14 @@ void ExpectDefaults(const PluginSettings& s) {
 TEST(Settings, NoFileNoPathOrAnEmptyFileGiveTheDefaults) {
     const TempDir dir;
     PluginSettings s;
-    LoadSettings((dir.path() / kSettingsFileName).string().c_str(), s);
+    LoadSettings((dir.path() / kSettingsFileName).c_str(), s);
     ExpectDefaults(s);
     PluginSettings t;
     LoadSettings(nullptr, t);
     ExpectDefaults(t);
     PluginSettings u;
-    LoadSettings("", u);
+    const PathChar empty[] = {0};
+    LoadSettings(empty, u);
     ExpectDefaults(u);
     ExpectDefaults(LoadFrom(dir, ""));
     ExpectDefaults(LoadFrom(dir, "[Other]\nECB=0\n"));
@@ -174,58 +182,83 @@ TEST(Settings, ALoadRewritesEverythingFromTheFileAsItIsNow) {
     ASSERT_EQ(s.KeyIndexRight, (Table{1, 2, 3}));
     const auto file = dir.Write(kSettingsFileName, "[SetSpec]\nRightKeySw=2\n[KeyIndexRight]\n"
                                                    "1=5\n2=6\n");
-    LoadSettings(file.string().c_str(), s);
+    LoadSettings(file.c_str(), s);
     EXPECT_EQ(s.KeyIndexRight, (Table{5, 6}));
     EXPECT_TRUE(s.KeyIndexLeft.empty());
     EXPECT_EQ(s.LeftKeySw, 0);
     EXPECT_TRUE(s.ECB);
 }
 
-struct FormatCase {
-    const char* name;
-    std::string ini;
+struct Read {
     std::int32_t left;  // LeftKeySw as read (default 0)
     std::int32_t state; // KeySwState as read (default 252)
 };
 
-// The INI rules a settings file relies on, the same for the platform's
-// reader and ours.
+struct FormatCase {
+    const char* name;
+    std::string ini;
+    Read windows;             // as Windows reads it, and our reader with it
+    std::optional<Read> wine; // where Wine reads it otherwise
+};
+
+// The INI rules a settings file relies on, the same for Windows and our
+// reader. Under Wine the platform's reader is Wine's, which differs from
+// Windows in a few cases: there, Wine's own answer is expected.
 TEST(Settings, FileFormatRules) {
     const FormatCase cases[] = {
-        {"plain", "[SetSpec]\nLeftKeySw=2\n[Output]\nKeySwState=3\n", 2, 3},
-        {"names in any case", "[setspec]\nleftkeysw=2\n[OUTPUT]\nKEYSWSTATE=3\n", 2, 3},
-        {"blanks around names and values", "  [SetSpec]  \n  LeftKeySw  =  2  \n", 2, 252},
-        {"CRLF", "[SetSpec]\r\nLeftKeySw=2\r\n[Output]\r\nKeySwState=3\r\n", 2, 3},
-        {"CR alone", "[SetSpec]\rLeftKeySw=2\r[Output]\rKeySwState=3", 2, 3},
-        {"no newline at the end", "[SetSpec]\nLeftKeySw=2", 2, 252},
-        {"UTF-8 BOM", "\xEF\xBB\xBF[SetSpec]\nLeftKeySw=2\n", 2, 252},
+        {"plain", "[SetSpec]\nLeftKeySw=2\n[Output]\nKeySwState=3\n", {2, 3}, {}},
+        {"names in any case", "[setspec]\nleftkeysw=2\n[OUTPUT]\nKEYSWSTATE=3\n", {2, 3}, {}},
+        {"blanks around names and values", "  [SetSpec]  \n  LeftKeySw  =  2  \n", {2, 252}, {}},
+        {"CRLF", "[SetSpec]\r\nLeftKeySw=2\r\n[Output]\r\nKeySwState=3\r\n", {2, 3}, {}},
+        {"CR alone", "[SetSpec]\rLeftKeySw=2\r[Output]\rKeySwState=3", {2, 3}, {}},
+        {"no newline at the end", "[SetSpec]\nLeftKeySw=2", {2, 252}, {}},
+        {"UTF-8 BOM before the first header",
+         "\xEF\xBB\xBF[SetSpec]\nLeftKeySw=2\n[Output]\n"
+         "KeySwState=3\n",
+         {0, 3},
+         Read{2, 3}},
+        {"UTF-8 BOM on a line of its own", "\xEF\xBB\xBF\n[SetSpec]\nLeftKeySw=2\n", {2, 252}, {}},
         {"UTF-16 (little-endian)",
          testing::Bytes("\xFF\xFE[\0S\0e\0t\0S\0p\0e\0c\0]\0\n\0L\0e\0f\0t\0K\0e\0y\0S\0w\0"
                         "=\0"
                         "2\0"),
-         2, 252},
+         {2, 252},
+         {}},
         {"UTF-16 (big-endian)",
          testing::Bytes("\xFE\xFF\0[\0O\0u\0t\0p\0u\0t\0]\0\n\0K\0e\0y\0S\0w\0S\0t\0a\0t\0e"
                         "\0=\0"
                         "3"),
-         0, 3},
-        {"quoted value", "[SetSpec]\nLeftKeySw=\"2\"\n", 2, 252},
-        {"first duplicate key wins", "[SetSpec]\nLeftKeySw=2\nLeftKeySw=3\n", 2, 252},
-        {"empty value reads the default", "[Output]\nKeySwState=\n", 0, 252},
-        {"text after digits", "[SetSpec]\nLeftKeySw=2 positions\n", 2, 252},
-        {"no digits", "[Output]\nKeySwState=abc\n", 0, 0},
-        {"hex", "[Output]\nKeySwState=0x10\n", 0, 16},
-        {"key without '='", "[SetSpec]\nLeftKeySw\n", 0, 252},
-        {"comment line", "[SetSpec]\n;LeftKeySw=2\n", 0, 252},
-        {"key outside its section", "[Output]\nLeftKeySw=2\n", 0, 252},
+         {0, 252},
+         Read{0, 3}},
+        {"header without ']'",
+         "[SetSpec]\nLeftKeySw=2\n[Output   \nKeySwState=3\n",
+         {2, 3},
+         Read{2, 252}},
+        {"header name ends at the first ']'", "[Output]]\nKeySwState=3\n", {0, 3}, Read{0, 252}},
+        {"text after a header", "[SetSpec] ; the key [x]\nLeftKeySw=2\n", {2, 252}, Read{0, 252}},
+        {"quoted value", "[SetSpec]\nLeftKeySw=\"2\"\n", {2, 252}, {}},
+        {"first duplicate key wins", "[SetSpec]\nLeftKeySw=2\nLeftKeySw=3\n", {2, 252}, {}},
+        {"empty value reads the default", "[Output]\nKeySwState=\n", {0, 252}, {}},
+        {"text after digits", "[SetSpec]\nLeftKeySw=2 positions\n", {2, 252}, {}},
+        {"no digits", "[Output]\nKeySwState=abc\n", {0, 0}, {}},
+        {"hex", "[Output]\nKeySwState=0x10\n", {0, 16}, {}},
+        {"key without '='", "[SetSpec]\nLeftKeySw\n", {0, 252}, {}},
+        {"comment line", "[SetSpec]\n;LeftKeySw=2\n", {0, 252}, {}},
+        {"key outside its section", "[Output]\nLeftKeySw=2\n", {0, 252}, {}},
         {"binary junk around",
-         testing::Bytes("\x01\xFF\x00\x80\n[SetSpec]\nLeftKeySw=2\n\xFE\x00\n"), 2, 252},
+         testing::Bytes("\x01\xFF\x00\x80\n[SetSpec]\nLeftKeySw=2\n\xFE\x00\n"),
+         {2, 252},
+         {}},
     };
+    const bool wine = testing::RunningUnderWine();
     const TempDir dir;
     for (const FormatCase& c : cases) {
         const PluginSettings s = LoadFrom(dir, c.ini);
-        EXPECT_EQ(s.LeftKeySw, c.left) << c.name;
-        EXPECT_EQ(s.KeySwState, c.state) << c.name;
+        const Read expected = (wine && c.wine) ? *c.wine : c.windows;
+        SCOPED_TRACE(::testing::Message()
+                     << c.name << (wine && c.wine ? " (as Wine reads it)" : ""));
+        EXPECT_EQ(s.LeftKeySw, expected.left);
+        EXPECT_EQ(s.KeySwState, expected.state);
     }
 }
 
@@ -237,11 +270,12 @@ TEST(Settings, SettingsPathIsBesideTheModuleUnderAFixedName) {
     const char* module = "/sim/plugins/Renamed.so";
     const char* expected = "/sim/plugins/Dravenlox.ini";
 #endif
-    char out[kPathCapacity];
-    ASSERT_TRUE(PathBeside(module, kSettingsFileName, out, sizeof out));
-    EXPECT_STREQ(out, expected);
-    EXPECT_FALSE(PathBeside("Dravenlox.dll", kSettingsFileName, out, sizeof out));
-    EXPECT_STREQ(out, "");
+    PathChar out[kPathCapacity];
+    ASSERT_TRUE(PathBeside(Native(module).c_str(), kSettingsFileName, out, kPathCapacity));
+    EXPECT_EQ(NativeString(out), Native(expected));
+    EXPECT_FALSE(
+        PathBeside(Native("Dravenlox.dll").c_str(), kSettingsFileName, out, kPathCapacity));
+    EXPECT_EQ(NativeString(out), NativeString{});
 }
 
 TEST(Settings, AFolderTooLongForTheSettingsPathGivesNoPathNeverACutOne) {
@@ -261,15 +295,16 @@ TEST(Settings, AFolderTooLongForTheSettingsPathGivesNoPathNeverACutOne) {
             module += std::string(part, 'd') + sep;
         }
         module += "m.dll";
-        char out[kPathCapacity];
+        PathChar out[kPathCapacity];
         const bool fits = folder + name < kPathCapacity;
 #ifdef _WIN32
         if (module.size() >= kPathCapacity) {
             continue; // the platform could not even name such a module
         }
 #endif
-        EXPECT_EQ(PathBeside(module.c_str(), kSettingsFileName, out, sizeof out), fits) << folder;
-        EXPECT_EQ(std::string(out).size(), fits ? folder + name : 0U);
+        EXPECT_EQ(PathBeside(Native(module).c_str(), kSettingsFileName, out, kPathCapacity), fits)
+            << folder;
+        EXPECT_EQ(NativeString(out).size(), fits ? folder + name : 0U);
     }
 }
 

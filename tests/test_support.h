@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "keyswitch/keyswitch.h"
 
 namespace dravenlox::testing {
@@ -45,6 +49,17 @@ class TempDir {
 // A string literal's bytes, NULs included.
 template <std::size_t N> std::string Bytes(const char (&literal)[N]) {
     return std::string(literal, N - 1);
+}
+
+// Whether this Windows program runs under Wine, whose profile functions read
+// a few files otherwise than Windows does.
+inline bool RunningUnderWine() {
+#ifdef _WIN32
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
 }
 
 // The settings record as a file with no keys leaves it.

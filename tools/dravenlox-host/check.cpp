@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "files.h"
 #include "settings/ini_reader.h"
 #include "settings/profile.h"
 #include "settings/settings.h"
@@ -77,11 +78,12 @@ std::string List(const std::vector<std::int32_t>& table) {
 CheckReport CheckSettings(const std::string& path) {
     CheckReport r;
     r.path = path;
+    const std::filesystem::path native = PathFromUtf8(path);
     std::error_code ec;
-    r.file_found = std::filesystem::is_regular_file(path, ec);
+    r.file_found = std::filesystem::is_regular_file(native, ec);
     // One open file for the module's own load and every question below.
     Profile p;
-    OpenProfile(p, path.c_str());
+    OpenProfile(p, native.c_str());
     LoadSettings(p, r.settings);
     const PluginSettings& s = r.settings;
 
@@ -177,7 +179,9 @@ CheckReport CheckSettings(const std::string& path) {
     // module uses off Windows), for what the module never reads.
     ini::Document doc;
     try {
-        ini::Load(path.c_str(), doc);
+        std::string bytes;
+        ReadFile(native, bytes);
+        ini::Parse(bytes, doc);
     } catch (const std::bad_alloc&) {
         w.push_back("the file is too large to look over");
         return r;

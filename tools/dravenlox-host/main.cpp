@@ -17,6 +17,7 @@
 #endif
 
 #include "check.h"
+#include "files.h"
 #include "module_loader.h"
 #include "runner.h"
 #include "session.h"
@@ -56,8 +57,8 @@ const char* const kUsage =
 
 fs::path OwnFolder() {
 #ifdef _WIN32
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) {
         return fs::current_path();
     }
@@ -77,15 +78,24 @@ bool StdinIsTerminal() {
 #endif
 }
 
-bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
+// The command line as UTF-8. Windows hands a program its arguments in the
+// system's code page, where a folder named in another script is lost: take
+// them in UTF-16 instead.
+std::vector<std::string> Arguments(int argc, char** argv) {
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    std::vector<std::string> out;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 0; wide != nullptr && i < count; ++i) {
+        out.push_back(Utf8FromPath(fs::path(wide[i])));
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
+    LocalFree(wide);
+    return out;
+#else
+    return std::vector<std::string>(argv, argv + argc);
+#endif
 }
 
 struct Options {
@@ -96,7 +106,8 @@ struct Options {
     bool json = false;
 };
 
-bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+bool ParseOptions(const std::vector<std::string>& argv, Options& o, std::string& error) {
+    const std::size_t argc = argv.size();
     if (argc < 2) {
         error = "no command given";
         return false;
@@ -106,8 +117,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         error = "unknown command '" + o.command + "'";
         return false;
     }
-    for (int i = 2; i < argc; ++i) {
-        const std::string a = argv[i];
+    for (std::size_t i = 2; i < argc; ++i) {
+        const std::string& a = argv[i];
         if (a == "--json") {
             o.json = true;
         } else if (a == "--module" || a == "--settings") {
@@ -131,7 +142,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         return false;
     }
     if (o.module.empty()) {
-        o.module = (OwnFolder() / kModuleFile).string();
+        o.module = Utf8FromPath(OwnFolder() / kModuleFile);
     }
     return true;
 }
@@ -159,7 +170,7 @@ int Run(const Options& o) {
             std::ostringstream s;
             s << std::cin.rdbuf();
             text = s.str();
-        } else if (!ReadFile(o.operand, text)) {
+        } else if (!ReadFile(PathFromUtf8(o.operand), text)) {
             std::cerr << "dravenlox-host: cannot read session " << o.operand << '\n';
             return kError;
         }
@@ -174,20 +185,21 @@ int Run(const Options& o) {
     ScratchFolder scratch;
     if (!o.settings.empty()) {
         std::error_code ec;
-        if (!fs::is_regular_file(o.settings, ec)) {
+        if (!fs::is_regular_file(PathFromUtf8(o.settings), ec)) {
             std::cerr << "dravenlox-host: cannot read settings " << o.settings << '\n';
             return kError;
         }
         std::random_device random;
         scratch.path = fs::temp_directory_path(ec) / ("dravenlox-host-" + std::to_string(random()));
-        const fs::path copy = scratch.path / fs::path(module).filename();
-        if (ec || !fs::create_directories(scratch.path, ec) || !fs::copy_file(module, copy, ec) ||
-            !fs::copy_file(o.settings, scratch.path / kSettingsFileName, ec)) {
-            std::cerr << "dravenlox-host: cannot set up " << scratch.path.string() << " for "
+        const fs::path copy = scratch.path / PathFromUtf8(module).filename();
+        if (ec || !fs::create_directories(scratch.path, ec) ||
+            !fs::copy_file(PathFromUtf8(module), copy, ec) ||
+            !fs::copy_file(PathFromUtf8(o.settings), scratch.path / kSettingsFileName, ec)) {
+            std::cerr << "dravenlox-host: cannot set up " << Utf8FromPath(scratch.path) << " for "
                       << module << ": " << ec.message() << '\n';
             return kError;
         }
-        module = copy.string();
+        module = Utf8FromPath(copy);
     }
 
     LoadedModule loaded;
@@ -244,9 +256,9 @@ int Run(const Options& o) {
 }
 
 int Check(const Options& o) {
-    const std::string path = o.operand.empty()
-                                 ? (fs::path(o.module).parent_path() / kSettingsFileName).string()
-                                 : o.operand;
+    const std::string path =
+        o.operand.empty() ? Utf8FromPath(PathFromUtf8(o.module).parent_path() / kSettingsFileName)
+                          : o.operand;
     const CheckReport report = CheckSettings(path);
     PrintReport(report, std::cout, o.json);
     return report.warnings.empty() ? 0 : kFailed;
@@ -256,13 +268,18 @@ int Check(const Options& o) {
 
 int main(int argc, char** argv) {
     try {
+#ifdef _WIN32
+        // What we print is UTF-8, paths included.
+        SetConsoleOutputCP(CP_UTF8);
+#endif
+        const std::vector<std::string> args = Arguments(argc, argv);
         Options o;
         std::string error;
-        if (argc >= 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        if (args.size() >= 2 && (args[1] == "--help" || args[1] == "-h")) {
             std::cout << kUsage;
             return 0;
         }
-        if (!ParseOptions(argc, argv, o, error)) {
+        if (!ParseOptions(args, o, error)) {
             std::cerr << "dravenlox-host: " << error << "\n\n" << kUsage;
             return kError;
         }

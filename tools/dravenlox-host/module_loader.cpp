@@ -12,8 +12,14 @@ namespace {
 #ifdef _WIN32
 void* Open(const std::string& path, std::string& why) {
     // No error dialog for a file that is no module: say it and go on.
+    // The path is UTF-8; the wide form finds a folder named in any script.
+    const int length = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
+    std::wstring wide(length > 0 ? static_cast<std::size_t>(length) : 1U, L'\0');
+    if (length > 0) {
+        MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), length);
+    }
     const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE h = LoadLibraryA(path.c_str());
+    HMODULE h = LoadLibraryW(wide.c_str());
     const DWORD code = GetLastError();
     SetErrorMode(old);
     if (h == nullptr) {

@@ -33,7 +33,7 @@ struct LoadedModule {
     ModuleApi api;
 };
 
-// Loads `path` and resolves every export. On failure nothing stays loaded
+// Loads `path` (UTF-8) and resolves every export. On failure nothing stays loaded
 // and `error` names the file and what is wrong with it (the missing export,
 // or the loader's own words).
 bool LoadModule(const std::string& path, LoadedModule& module, std::string& error);

@@ -1,0 +1,35 @@
+// Paths inside the tool are UTF-8 text, whatever the platform: a vehicle
+// folder may be named in any script. The file system gets them in its own
+// form (UTF-16 on Windows), never through the system's code page.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace dravenlox::host {
+
+inline std::filesystem::path PathFromUtf8(std::string_view text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+inline std::string Utf8FromPath(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// The whole file, byte for byte. False when it cannot be read.
+inline bool ReadFile(const std::filesystem::path& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    bytes = s.str();
+    return true;
+}
+
+} // namespace dravenlox::host
