@@ -196,9 +196,9 @@ bool Same(const Answer& a, const Answer& b, const Question& q) {
     return a.number == b.number && Shown(a, q) == Shown(b, q);
 }
 
-// Where the platform's functions under Wine part from the documented Windows
-// behaviour, the case is kept out of the comparison, by name. README.md
-// ("Notes on the file format") gives the reasons.
+// Where Wine's profile functions read a file otherwise than Windows does, our
+// reader follows Windows, and such files are kept out of the comparison, by
+// name. README.md ("Notes on the file format") gives the reasons.
 struct Exclusion {
     const char* name;
     const char* what;
@@ -208,7 +208,59 @@ constexpr Exclusion kExclusions[] = {
      "text beyond ASCII in a file that starts with a UTF-8 or UTF-16 byte order mark"},
     {"utf16-odd-length",
      "a UTF-16 file with an odd number of bytes: Wine reads past the end of the file"},
+    {"utf8-mark-before-header",
+     "a UTF-8 byte order mark before a header on line 1: Wine skips the mark, Windows reads it "
+     "as part of the line, which is then no header"},
+    {"utf16-big-endian",
+     "a file that starts with the big-endian UTF-16 mark: Wine reads it, Windows does not"},
+    {"header-without-bracket",
+     "a '[' line without ']': Windows starts a section named by the rest of the line, Wine "
+     "reads a key"},
+    {"header-with-second-bracket",
+     "a header with a ']' after its first: Windows ends the name at the first, Wine at the "
+     "last"},
 };
+// The first two are kept out by the generator itself; the others it makes on
+// purpose, so that the line drawn around each is tried on every run.
+constexpr std::size_t kFirstGeneratedExclusion = 2;
+
+// The exclusion that `bytes` falls under, or null. `doc` is our parse of it.
+const Exclusion* ExcludedAs(std::string_view bytes, const ini::Document& doc) {
+    if (bytes.starts_with("\xFE\xFF")) {
+        return &kExclusions[3];
+    }
+    const std::string_view text = doc.text;
+    const std::string_view mark = "\xEF\xBB\xBF";
+    std::size_t start = 0;
+    bool first = true;
+    while (start <= text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(start, end - start);
+        if (first && line.starts_with(mark)) {
+            line.remove_prefix(mark.size());
+            const std::size_t at = line.find_first_not_of(" \t\v\f\x1A");
+            if (at != std::string_view::npos && line[at] == '[') {
+                return &kExclusions[2];
+            }
+        }
+        first = false;
+        const std::size_t at = line.find_first_not_of(" \t\v\f\x1A");
+        if (at != std::string_view::npos && line[at] == '[') {
+            const std::size_t close = line.find(']', at);
+            if (close == std::string_view::npos) {
+                return &kExclusions[4];
+            }
+            if (line.find(']', close + 1) != std::string_view::npos) {
+                return &kExclusions[5];
+            }
+        }
+        start = end + 1;
+    }
+    return nullptr;
+}
 
 // ---- the generator -------------------------------------------------------
 
@@ -318,11 +370,13 @@ struct Generator {
         switch (Below(10)) {
         case 0:
         case 1: {
+            // Headers without ']', or with a second one, are excluded: rare
+            // enough that most files are still compared.
             std::string s = Blank() + "[" + Blank() + SectionName() + Blank();
-            if (!Chance(10)) {
+            if (!Chance(3)) {
                 s += "]";
             }
-            if (Chance(10)) {
+            if (Chance(5)) {
                 s += Pick({" ; note", "]", "x", "[x]"});
             }
             return s + Blank();
@@ -358,7 +412,7 @@ struct Generator {
             case 0:
                 return "\xEF\xBB\xBF" + s;
             default: {
-                const bool big = Chance(50);
+                const bool big = Chance(25); // excluded: utf16-big-endian
                 std::string wide = big ? "\xFE\xFF" : "\xFF\xFE";
                 for (const char c : s) {
                     wide += big ? std::string{'\0', c} : std::string{c, '\0'};
@@ -378,6 +432,7 @@ struct Counts {
     long files = 0;
     long questions = 0;
     long differences = 0;
+    long excluded[std::size(kExclusions)] = {};
 };
 
 bool Compare(const std::string& name, const std::string& bytes, const fs::path& folder, long serial,
@@ -392,6 +447,12 @@ bool Compare(const std::string& name, const std::string& bytes, const fs::path& 
     const std::string path = file.string();
     ini::Document doc;
     ini::Parse(bytes, doc);
+    if (const Exclusion* e = ExcludedAs(bytes, doc)) {
+        ++counts.excluded[e - kExclusions];
+        std::error_code ec;
+        fs::remove(file, ec);
+        return true;
+    }
     ++counts.files;
     bool same = true;
     for (const Question& q : Questions(doc, thorough)) {
@@ -439,9 +500,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    for (const Exclusion& e : kExclusions) {
-        std::printf("excluded: %s (%s)\n", e.name, e.what);
-    }
     const auto started = std::chrono::steady_clock::now();
     const fs::path folder =
         fs::temp_directory_path() / ("ini-differential-" + std::to_string(GetCurrentProcessId()));
@@ -481,6 +539,25 @@ int main(int argc, char** argv) {
     fs::remove_all(folder, ec);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    for (std::size_t i = 0; i < std::size(kExclusions); ++i) {
+        if (i < kFirstGeneratedExclusion) {
+            std::printf("excluded: %s, never generated (%s)\n", kExclusions[i].name,
+                        kExclusions[i].what);
+        } else {
+            std::printf("excluded: %s, %ld files (%s)\n", kExclusions[i].name, counts.excluded[i],
+                        kExclusions[i].what);
+        }
+    }
+    if (generate >= 1000) {
+        for (std::size_t i = kFirstGeneratedExclusion; i < std::size(kExclusions); ++i) {
+            if (counts.excluded[i] == 0) {
+                std::printf("no generated file was excluded as %s: the generator no longer "
+                            "makes such files\n",
+                            kExclusions[i].name);
+                ++counts.differences;
+            }
+        }
+    }
     std::printf("%ld files, %ld questions, %ld differences, seed %llu, %.1f s\n", counts.files,
                 counts.questions, counts.differences, static_cast<unsigned long long>(seed),
                 seconds);
