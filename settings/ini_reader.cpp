@@ -14,16 +14,6 @@ bool IsBlank(char c) {
     return u == ' ' || (u >= '\t' && u <= '\r') || u == 0x1A;
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && IsBlank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
 // Names and values end at a NUL byte, as they do for the platform's reader.
 std::string_view UpToNul(std::string_view s) {
     return s.substr(0, s.find('\0'));
@@ -154,6 +144,16 @@ void DecodeUtf16(std::string_view bytes, std::string& out) {
 }
 
 } // namespace
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && IsBlank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
 
 void Parse(std::string_view bytes, Document& doc) {
     doc.sections.clear();
@@ -328,6 +328,41 @@ std::int32_t GetInt(const Document& doc, std::string_view section, std::string_v
         return fallback;
     }
     return ParseInteger(text);
+}
+
+Divergences FindDivergences(std::string_view bytes, const Document& doc) {
+    Divergences d;
+    if (bytes.starts_with("\xFE\xFF")) {
+        d.big_endian = true;
+        return d;
+    }
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    const std::string_view text = doc.text;
+    std::size_t number = 1;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        std::string_view line = text.substr(start, end - start);
+        if (number == 1 && line.starts_with(kMark)) {
+            d.mark_before_header = Trim(line.substr(kMark.size())).starts_with('[');
+        }
+        line = Trim(line);
+        if (line.starts_with('[')) {
+            const std::size_t close = line.find(']');
+            if (close == std::string_view::npos) {
+                d.unclosed.push_back({number, line});
+            } else if (line.find(']', close + 1) != std::string_view::npos) {
+                d.second_bracket.push_back({number, line});
+            }
+        }
+        // CR LF is one line end; a CR or LF alone is one too.
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
+            text[end + 1] == '\n') {
+            ++end;
+        }
+        start = end + 1;
+        ++number;
+    }
+    return d;
 }
 
 } // namespace dravenlox::ini

@@ -60,8 +60,28 @@ std::size_t GetString(const Document& doc, std::string_view section, std::string
 // The number the profile reader makes of a value's text.
 std::int32_t ParseInteger(std::string_view text);
 
+// `s` without the blanks around it, as the reader drops them around names
+// and values: white space, and the old ^Z end-of-file mark.
+std::string_view Trim(std::string_view s);
+
 // Whether two section or key names are the same name to the reader (ASCII
 // case aside).
 bool SameName(std::string_view a, std::string_view b);
+
+// Lines of a file that Windows reads otherwise than Wine, and than most other
+// INI readers: where an author most likely meant something else.
+struct HeaderLine {
+    std::size_t number = 0; // from 1
+    std::string_view text;  // the line, blanks around it dropped
+};
+struct Divergences {
+    bool big_endian = false;                // UTF-16 big-endian: Windows reads nothing
+    bool mark_before_header = false;        // a UTF-8 mark before a header on line 1
+    std::vector<HeaderLine> unclosed;       // '[' lines without ']'
+    std::vector<HeaderLine> second_bracket; // headers with a ']' after the first
+};
+
+// `doc` is `bytes` parsed; the lines returned point into its text.
+Divergences FindDivergences(std::string_view bytes, const Document& doc);
 
 } // namespace dravenlox::ini

@@ -1,10 +1,12 @@
 // The host stand-in: session lines it must refuse, settings files it must
 // warn about, and modules it cannot use.
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "check.h"
+#include "files.h"
 #include "module_loader.h"
 #include "session.h"
 #include "test_support.h"
@@ -67,8 +69,11 @@ TEST(Session, BadLinesStopWithFileLineAndReason) {
 }
 
 struct CheckCase {
-    const char* ini;
+    std::string ini;
     std::vector<const char*> warnings; // each must start one warning, in order
+    // Under Wine, where its profile functions (the module's there) read the
+    // file otherwise than Windows does.
+    std::optional<std::vector<const char*>> wine = std::nullopt;
 };
 
 TEST(Check, WarnsAboutWhatAnAuthorLikelyGotWrong) {
@@ -78,7 +83,40 @@ TEST(Check, WarnsAboutWhatAnAuthorLikelyGotWrong) {
         {"[SetSpec]\nLeftKey=2\n", {"[SetSpec] key 'LeftKey' is never read"}},
         {"ECB=0\n[SetSpec]\n", {"key 'ECB' stands before any [section]"}},
         {"[KeyAssign]\nTurnRight=e\n",
-         {"KeyAssign/TurnRight 'e' is no key name (names are case-sensitive"}},
+         {"KeyAssign/TurnRight 'e' is in lower case, which names no key (names are "
+          "case-sensitive): write 'E'; key E (8) is used instead"}},
+        // Full-width letters, in UTF-8 and in code page 932.
+        {"[KeyAssign]\nTurnRight=\xEF\xBC\xA5\n",
+         {"KeyAssign/TurnRight '\xEF\xBC\xA5' is in full-width letters, which name no key: "
+          "write 'E' in plain letters"}},
+        {"[KeyAssign]\nTurnLeft=\xEF\xBD\x87\n",
+         {"KeyAssign/TurnLeft '\xEF\xBD\x87' is in full-width letters, which name no key: "
+          "write 'G'"}},
+        {"[KeyAssign]\nTurnLeft=\x82\x60\x82\x50\n",
+         {"KeyAssign/TurnLeft '\x82\x60\x82\x50' is in full-width letters, which name no key: "
+          "write 'A1'"}},
+        {"[KeyAssign]\nTurnLeft=G\nTurnRight=H ; right\n",
+         {"KeyAssign/TurnRight 'H ; right' has text after the key name: Windows reads only its "
+          "first three characters, 'H ;', which is no key name"}},
+        // What Windows reads otherwise than most other readers.
+        // (Wine skips the mark, and so reads ECB where Windows does not: a
+        // setting that changes no other warning.)
+        {"\xEF\xBB\xBF[SetSpec]\nECB=0\n[Output]\nKeySwState=3\n",
+         {"line 1: a UTF-8 byte order mark stands before [SetSpec]: Windows reads the mark as "
+          "part of the line, so it is no header",
+          "key 'ECB' stands before any [section] and is never read"}},
+        {"\xEF\xBB\xBF\n[SetSpec]\nECB=0\n", {}},
+        {"\xEF\xBB\xBF; my settings\n[SetSpec]\nECB=0\n", {}},
+        {testing::Bytes("\xFE\xFF\0[\0O\0u\0t\0p\0u\0t\0]\0\n\0K\0e\0y\0S\0w\0S\0t\0a\0t"
+                        "\0e\0=\0"
+                        "3"),
+         {"the file is UTF-16 big-endian, which Windows does not read"}},
+        {"[SetSpec]\nECB=0\n\n[Output  \nKeySwState=3\n",
+         {"line 4: '[Output' has no closing ']': Windows still reads it as section [Output], but "
+          "it is most likely a typo"}},
+        {"[SetSpec]\nRightKeySw=2\n[KeyIndexRight] ; positions [1..2]\n1=5\n2=6\n",
+         {},
+         std::vector{"[KeyIndexRight] has no value for position 1, 2"}},
         {"[KeyAssign]\nTurnLeft=EE\n", {"KeyAssign/TurnLeft 'EE' is no key name"}},
         {"[KeyAssign]\nTurnLeft=F\nTurnRight=F\n",
          {"KeyAssign/TurnRight 'F' is the left key's code, so it is ignored"}},
@@ -97,14 +135,16 @@ TEST(Check, WarnsAboutWhatAnAuthorLikelyGotWrong) {
         {"[SetSpec]\nECB=0\n[setspec]\nECB=1\n",
          {"section [setspec] appears again: only its first appearance is read"}},
     };
+    const bool wine = testing::RunningUnderWine();
     const TempDir dir;
     for (const CheckCase& c : cases) {
         const auto file = dir.Write("Dravenlox.ini", c.ini);
-        const CheckReport r = CheckSettings(file.string());
-        SCOPED_TRACE(c.ini);
-        ASSERT_EQ(r.warnings.size(), c.warnings.size()) << ::testing::PrintToString(r.warnings);
-        for (std::size_t i = 0; i < c.warnings.size(); ++i) {
-            EXPECT_TRUE(r.warnings[i].starts_with(c.warnings[i])) << r.warnings[i];
+        const CheckReport r = CheckSettings(Utf8FromPath(file));
+        const auto& expected = (wine && c.wine) ? *c.wine : c.warnings;
+        SCOPED_TRACE(c.ini + (wine && c.wine ? " (as Wine reads it)" : ""));
+        ASSERT_EQ(r.warnings.size(), expected.size()) << ::testing::PrintToString(r.warnings);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_TRUE(r.warnings[i].starts_with(expected[i])) << r.warnings[i];
         }
     }
 }
@@ -113,7 +153,7 @@ TEST(Check, MarksWhatCameFromTheFile) {
     const TempDir dir;
     const auto file = dir.Write("Dravenlox.ini", "[SetSpec]\nLeftKeySw=\nRightKeySw=2\n"
                                                  "[KeyAssign]\nTurnLeft=G\nTurnRight=G\n");
-    const CheckReport r = CheckSettings(file.string());
+    const CheckReport r = CheckSettings(Utf8FromPath(file));
     std::string marks;
     for (const CheckedValue& v : r.values) {
         marks += v.name + (v.from_file ? "=file " : "=default ");
@@ -131,7 +171,7 @@ TEST(Check, ARightKeyIgnoredForTheLeftKeysCodeIsMarkedDefaultEvenWhenItIsE) {
     // happens to be E as well.
     const TempDir dir;
     const auto file = dir.Write("Dravenlox.ini", "[KeyAssign]\nTurnLeft=E\nTurnRight=E\n");
-    const CheckReport r = CheckSettings(file.string());
+    const CheckReport r = CheckSettings(Utf8FromPath(file));
     const CheckedValue& left = r.values[r.values.size() - 4];
     const CheckedValue& right = r.values[r.values.size() - 3];
     ASSERT_EQ(left.name, "KeyAssign/TurnLeft");
@@ -142,7 +182,7 @@ TEST(Check, ARightKeyIgnoredForTheLeftKeysCodeIsMarkedDefaultEvenWhenItIsE) {
 
 TEST(Check, NoFileIsOneWarningAndTheDefaults) {
     const TempDir dir;
-    const CheckReport r = CheckSettings((dir.path() / "Dravenlox.ini").string());
+    const CheckReport r = CheckSettings(Utf8FromPath(dir.path() / "Dravenlox.ini"));
     EXPECT_FALSE(r.file_found);
     ASSERT_EQ(r.warnings.size(), 1U);
     EXPECT_TRUE(r.warnings[0].starts_with("no settings file at"));

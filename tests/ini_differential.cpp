@@ -226,38 +226,18 @@ constexpr std::size_t kFirstGeneratedExclusion = 2;
 
 // The exclusion that `bytes` falls under, or null. `doc` is our parse of it.
 const Exclusion* ExcludedAs(std::string_view bytes, const ini::Document& doc) {
-    if (bytes.starts_with("\xFE\xFF")) {
+    const ini::Divergences d = ini::FindDivergences(bytes, doc);
+    if (d.mark_before_header) {
+        return &kExclusions[2];
+    }
+    if (d.big_endian) {
         return &kExclusions[3];
     }
-    const std::string_view text = doc.text;
-    const std::string_view mark = "\xEF\xBB\xBF";
-    std::size_t start = 0;
-    bool first = true;
-    while (start <= text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(start, end - start);
-        if (first && line.starts_with(mark)) {
-            line.remove_prefix(mark.size());
-            const std::size_t at = line.find_first_not_of(" \t\v\f\x1A");
-            if (at != std::string_view::npos && line[at] == '[') {
-                return &kExclusions[2];
-            }
-        }
-        first = false;
-        const std::size_t at = line.find_first_not_of(" \t\v\f\x1A");
-        if (at != std::string_view::npos && line[at] == '[') {
-            const std::size_t close = line.find(']', at);
-            if (close == std::string_view::npos) {
-                return &kExclusions[4];
-            }
-            if (line.find(']', close + 1) != std::string_view::npos) {
-                return &kExclusions[5];
-            }
-        }
-        start = end + 1;
+    if (!d.unclosed.empty()) {
+        return &kExclusions[4];
+    }
+    if (!d.second_bracket.empty()) {
+        return &kExclusions[5];
     }
     return nullptr;
 }

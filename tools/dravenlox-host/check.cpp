@@ -1,5 +1,6 @@
 #include "check.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -61,6 +62,70 @@ std::string JsonString(std::string_view s) {
         }
     }
     return out + "\"";
+}
+
+// Full-width forms of ASCII letters and digits, as a Japanese keyboard types
+// them: U+FF10.. in UTF-8 (and UTF-16 files, which our reader hands on as
+// UTF-8), 0x82 0x4F.. in code page 932. Each is made plain; false when there
+// was none.
+bool PlainFromFullWidth(std::string_view text, std::string& plain) {
+    bool any = false;
+    plain.clear();
+    for (std::size_t i = 0; i < text.size();) {
+        const auto a = static_cast<unsigned char>(text[i]);
+        const auto b = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0U;
+        const auto c = i + 2 < text.size() ? static_cast<unsigned char>(text[i + 2]) : 0U;
+        if (a == 0xEF && ((b == 0xBC && c >= 0x81) || (b == 0xBD && c <= 0x9E && c >= 0x80))) {
+            // U+FF01..U+FF5E stand for '!'..'~'.
+            const unsigned code = ((b & 0x03U) << 6) | (c & 0x3FU); // low byte of U+FFxx
+            plain += static_cast<char>(code + 0x20);
+            i += 3;
+            any = true;
+        } else if (a == 0x82 && ((b >= 0x4F && b <= 0x58) || (b >= 0x60 && b <= 0x79) ||
+                                 (b >= 0x81 && b <= 0x9A))) {
+            plain += static_cast<char>(
+                b <= 0x58 ? '0' + (b - 0x4F) : (b <= 0x79 ? 'A' + (b - 0x60) : 'a' + (b - 0x81)));
+            i += 2;
+            any = true;
+        } else {
+            plain += static_cast<char>(a);
+            ++i;
+        }
+    }
+    return any;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+// Why a turn-key value that names no key was most likely meant as one, and
+// what to write instead; empty when there is no telling.
+std::string KeyNameAdvice(std::string_view value) {
+    const std::size_t blank = value.find_first_of(" \t");
+    if (blank != std::string_view::npos && KeyCodeFromName(value.substr(0, blank))) {
+        return "has text after the key name: Windows reads only its first three characters, '" +
+               std::string(value.substr(0, kKeyNameBuffer - 1)) +
+               "', which is no key name; put a comment on a line of its own";
+    }
+    std::string plain;
+    if (PlainFromFullWidth(value, plain)) {
+        if (KeyCodeFromName(Upper(plain))) {
+            return "is in full-width letters, which name no key: write '" + Upper(plain) +
+                   "' in plain letters";
+        }
+        return {};
+    }
+    if (const std::string upper = Upper(std::string(value)); KeyCodeFromName(upper)) {
+        return "is in lower case, which names no key (names are case-sensitive): write '" + upper +
+               "'";
+    }
+    return {};
 }
 
 std::string List(const std::vector<std::int32_t>& table) {
@@ -129,6 +194,42 @@ CheckReport CheckSettings(const std::string& path) {
         return r;
     }
 
+    // Sections and keys as they stand in the file, by our reader (the one the
+    // module uses off Windows).
+    std::string bytes;
+    ini::Document doc;
+    try {
+        ReadFile(native, bytes);
+        ini::Parse(bytes, doc);
+    } catch (const std::bad_alloc&) {
+        w.push_back("the file is too large to look over");
+        return r;
+    }
+
+    // What Windows reads otherwise than the author most likely meant.
+    const ini::Divergences divergences = ini::FindDivergences(bytes, doc);
+    if (divergences.big_endian) {
+        w.push_back("the file is UTF-16 big-endian, which Windows does not read: every setting "
+                    "is its default; save it as ANSI, as UTF-8 without a byte order mark, or as "
+                    "UTF-16 little-endian (\"Unicode\")");
+    }
+    if (divergences.mark_before_header) {
+        // Line 1 without the mark: the header, and whatever follows it.
+        std::string_view header = doc.text.substr(3, doc.text.find_first_of("\r\n") - 3);
+        header = ini::Trim(header);
+        header = header.substr(0, std::min(header.find(']'), header.size() - 1) + 1);
+        w.push_back("line 1: a UTF-8 byte order mark stands before " + std::string(header) +
+                    ": Windows reads the mark as part of the line, so it is no header and the "
+                    "keys below it are never read; save the file as ANSI, or as UTF-8 without "
+                    "the byte order mark");
+    }
+    for (const ini::HeaderLine& line : divergences.unclosed) {
+        w.push_back("line " + std::to_string(line.number) + ": " + Quote(line.text) +
+                    " has no closing ']': Windows still reads it as section [" +
+                    std::string(ini::Trim(line.text.substr(1))) +
+                    "], but it is most likely a typo, and other readers disagree; add the ']'");
+    }
+
     // Counts and indices as written, before the module made them safe.
     for (const char* key : {"LeftKeySw", "RightKeySw"}) {
         const std::int32_t raw = ProfileInt(p, "SetSpec", key, 0);
@@ -157,13 +258,18 @@ CheckReport CheckSettings(const std::string& path) {
     } turns[] = {{"TurnLeft", left_code.has_value(), "key D (7)"},
                  {"TurnRight", right_code.has_value(), "key E (8)"}};
     for (const auto& turn : turns) {
-        const std::string text = Text(p, "KeyAssign", turn.key);
-        if (!text.empty() && !turn.matched) {
-            w.push_back(std::string("KeyAssign/") + turn.key + " " + Quote(text) +
-                        " is no key name (names are case-sensitive: S, A1, A2, B1, B2, C1, C2, D "
-                        "to L); " +
-                        turn.instead + " is used instead");
+        if (turn.matched || Text(p, "KeyAssign", turn.key).empty()) {
+            continue;
         }
+        // The value as written, beyond the three characters the module reads.
+        char value[256];
+        ini::GetString(doc, "KeyAssign", turn.key, "", value, sizeof value);
+        const std::string advice = KeyNameAdvice(value);
+        w.push_back(std::string("KeyAssign/") + turn.key + " " + Quote(value) + " " +
+                    (advice.empty() ? "is no key name (names are case-sensitive: S, A1, A2, B1, "
+                                      "B2, C1, C2, D to L)"
+                                    : advice) +
+                    "; " + turn.instead + " is used instead");
     }
     if (right_code && *right_code == s.TurnLeft) {
         w.push_back("KeyAssign/TurnRight " + Quote(right) +
@@ -175,25 +281,21 @@ CheckReport CheckSettings(const std::string& path) {
                     "): one press turns left and then right, so the key barely moves");
     }
 
-    // Sections and keys as they stand in the file, by our reader (the one the
-    // module uses off Windows), for what the module never reads.
-    ini::Document doc;
-    try {
-        std::string bytes;
-        ReadFile(native, bytes);
-        ini::Parse(bytes, doc);
-    } catch (const std::bad_alloc&) {
-        w.push_back("the file is too large to look over");
-        return r;
-    }
+    // What in the file the module never reads.
     std::vector<std::string> seen_sections;
     for (const ini::Section& section : doc.sections) {
         if (section.name.empty()) {
             for (const ini::Key& key : section.keys) {
-                if (key.name.starts_with(";") || key.name.starts_with("#")) {
+                // A byte order mark on line 1 belongs to that line's key.
+                std::string_view name = key.name;
+                if (name.starts_with("\xEF\xBB\xBF")) {
+                    name = ini::Trim(name.substr(3));
+                }
+                if (name.empty() || name.starts_with(";") || name.starts_with("#") ||
+                    name.starts_with("[")) {
                     continue;
                 }
-                w.push_back("key " + Quote(key.name) +
+                w.push_back("key " + Quote(name) +
                             " stands before any [section] and is never read");
             }
             continue;
