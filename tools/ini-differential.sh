@@ -10,5 +10,5 @@ build=build/windows
 prefix=$PWD/$build/wineprefix
 cmake/wine-prefix.sh up "$prefix"
 trap 'cmake/wine-prefix.sh down "$prefix"' EXIT
-WINEPREFIX=$prefix WINEDEBUG=-all wine "$build/tests/ini_differential.exe" \
+WINEPREFIX=$prefix WINEDEBUG=-all LC_ALL=C.UTF-8 wine "$build/tests/ini_differential.exe" \
   --corpus tests/data/ini --generate "$count" --seed "$seed"

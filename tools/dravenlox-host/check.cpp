@@ -215,8 +215,8 @@ CheckReport CheckSettings(const std::string& path) {
     }
     if (divergences.mark_before_header) {
         // Line 1 without the mark: the header, and whatever follows it.
-        std::string_view header = doc.text.substr(3, doc.text.find_first_of("\r\n") - 3);
-        header = ini::Trim(header);
+        const std::string_view text = doc.text;
+        std::string_view header = ini::Trim(text.substr(3, text.find_first_of("\r\n") - 3));
         header = header.substr(0, std::min(header.find(']'), header.size() - 1) + 1);
         w.push_back("line 1: a UTF-8 byte order mark stands before " + std::string(header) +
                     ": Windows reads the mark as part of the line, so it is no header and the "
