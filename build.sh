@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev binutils
-  mingw-w64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 locales)
+  mingw-w64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 locales
+  libcli11-dev nlohmann-json3-dev unzip)
 bench_packages=(libbenchmark-dev libinih-dev gnuplot-nox)
 
 deps() {

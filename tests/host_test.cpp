@@ -9,6 +9,7 @@
 #include "files.h"
 #include "module_loader.h"
 #include "session.h"
+#include "story.h"
 #include "test_support.h"
 
 namespace dravenlox::host {
@@ -44,6 +45,9 @@ TEST(Session, ParsesEveryCommand) {
 TEST(Session, BadLinesStopWithFileLineAndReason) {
     const std::pair<const char*, const char*> cases[] = {
         {"frame\nfly 3\n", "s:2: unknown command 'fly'"},
+        {"settings\n", "s:1: 'settings' takes a file name"},
+        {"vehicle 8\nsettings a.ini\n", "s:2: 'settings' must come once, before any call"},
+        {"settings a.ini\nsettings b.ini\n", "s:2: 'settings' must come once, before any call"},
         {"power\n", "s:1: 'power' takes one argument"},
         {"power 3 4\n", "s:1: 'power' takes one argument"},
         {"frame 2\n", "s:1: 'frame' takes no argument"},
@@ -66,6 +70,71 @@ TEST(Session, BadLinesStopWithFileLineAndReason) {
         EXPECT_FALSE(ParseSession(text, "s", c, error)) << text;
         EXPECT_TRUE(error.starts_with(message)) << text << "\n  gave: " << error;
     }
+}
+
+TEST(Session, ASettingsLineKeepsItsBlanks) {
+    std::vector<Command> c;
+    std::string error;
+    ASSERT_TRUE(
+        ParseSession("settings  My Train (v2)/Dravenlox.ini  # mine\nframe\n", "s", c, error))
+        << error;
+    ASSERT_EQ(c.size(), 2U);
+    EXPECT_EQ(c[0].op, Op::Settings);
+    EXPECT_EQ(c[0].file, "My Train (v2)/Dravenlox.ini");
+}
+
+struct StoryCase {
+    const char* what;
+    PluginRuntime before;
+    std::int32_t key;
+    const char* told;
+};
+
+// What the stand-in tells of a key press, from the key switch's own records.
+TEST(Story, AKeyPressIsToldFromTheKeySwitchsOwnRules) {
+    PluginSettings s;
+    s.ECB = true;
+    s.LeftKeySw = 1;
+    s.RightKeySw = 2;
+    s.KeyIndexLeft = {-1};
+    s.KeyIndexRight = {1, 2};
+    s.TurnLeft = 7;
+    s.TurnRight = 8;
+    auto runtime = [](std::int32_t position, std::int32_t brake, std::int32_t reverser) {
+        PluginRuntime r;
+        r.KeyPosition = position;
+        r.DriverBrake = brake;
+        r.DriverReverser = reverser;
+        r.EmergencyBrake = 9;
+        return r;
+    };
+    const StoryCase cases[] = {
+        {"turn", runtime(0, 9, 0), 8, "key E: turned 0 -> 1"},
+        {"to the left", runtime(0, 9, 0), 7, "key D: turned 0 -> -1"},
+        {"at the end", runtime(2, 9, 0), 8, "key E: held at 2, the last right position"},
+        {"reverser", runtime(0, 9, -1), 8, "key E: refused, reverser not in neutral (-1)"},
+        {"interlock", runtime(0, 8, 0), 7,
+         "key D: refused, brake 8 is not emergency (9) and the interlock is on"},
+        {"other key", runtime(0, 9, 0), 12, "key I: not a turn key"},
+        {"code without a name", runtime(0, 9, 0), 99, "key 99: not a turn key"},
+    };
+    for (const StoryCase& c : cases) {
+        PluginRuntime after = c.before;
+        KeyDown(s, after, c.key);
+        EXPECT_EQ(DescribeKeyDown(s, c.before, after, c.key), c.told) << c.what;
+    }
+    // Both turn keys on one code: left, then right.
+    s.TurnLeft = 8;
+    PluginRuntime before = runtime(-1, 9, 0);
+    PluginRuntime after = before;
+    KeyDown(s, after, 8);
+    EXPECT_EQ(DescribeKeyDown(s, before, after, 8), "key E: turned left, then right: -1 -> 0");
+    // No interlock: any brake will do.
+    s.ECB = false;
+    before = runtime(0, 3, 0);
+    after = before;
+    KeyDown(s, after, 8);
+    EXPECT_EQ(DescribeKeyDown(s, before, after, 8), "key E: turned left, then right: 0 -> 0");
 }
 
 struct CheckCase {

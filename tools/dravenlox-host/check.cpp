@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "files.h"
@@ -44,24 +45,6 @@ const KnownSection kKnown[] = {
 
 std::string Quote(std::string_view s) {
     return "'" + std::string(s) + "'";
-}
-
-std::string JsonString(std::string_view s) {
-    std::string out = "\"";
-    for (const char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", u);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 // Full-width forms of ASCII letters and digits, as a Japanese keyboard types
@@ -378,18 +361,18 @@ CheckReport CheckSettings(const std::string& path) {
 
 void PrintReport(const CheckReport& r, std::ostream& out, bool json) {
     if (json) {
-        out << "{\"file\":" << JsonString(r.path)
-            << ",\"found\":" << (r.file_found ? "true" : "false") << ",\"settings\":{";
-        for (std::size_t i = 0; i < r.values.size(); ++i) {
-            out << (i ? "," : "") << JsonString(r.values[i].name)
-                << ":{\"value\":" << JsonString(r.values[i].value)
-                << ",\"from\":" << (r.values[i].from_file ? "\"file\"" : "\"default\"") << "}";
+        nlohmann::ordered_json report;
+        report["file"] = r.path;
+        report["found"] = r.file_found;
+        nlohmann::ordered_json settings = nlohmann::ordered_json::object();
+        for (const CheckedValue& v : r.values) {
+            settings[v.name] = {{"value", v.value}, {"from", v.from_file ? "file" : "default"}};
         }
-        out << "},\"warnings\":[";
-        for (std::size_t i = 0; i < r.warnings.size(); ++i) {
-            out << (i ? "," : "") << JsonString(r.warnings[i]);
-        }
-        out << "]}\n";
+        report["settings"] = settings;
+        report["warnings"] = r.warnings;
+        // Warnings quote the file, which need not be UTF-8.
+        out << report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+            << '\n';
         return;
     }
     out << "settings read from " << r.path << (r.file_found ? "" : " (no such file)") << '\n';

@@ -1,8 +1,9 @@
 // dravenlox-host: a stand-in for the simulator. It loads a module file as the
 // simulator does, drives it through its exports from a session, and shows
 // what the module makes of a settings file.
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -38,20 +39,18 @@ constexpr const char* kModuleFile = "Dravenlox.dll";
 constexpr const char* kModuleFile = "Dravenlox.so";
 #endif
 
-const char* const kUsage =
-    "usage:\n"
-    "  dravenlox-host run [--module FILE] [--settings INI] [--json] [SESSION]\n"
-    "  dravenlox-host check [--module FILE] [--json] [INI]\n"
-    "\n"
-    "run    loads the module and carries out SESSION, one call per line\n"
-    "       (standard input when no SESSION is given; a prompt on a terminal).\n"
-    "       With --settings, the module runs beside a copy of INI named Dravenlox.ini.\n"
-    "check  prints the settings as the module reads them from INI (default: the\n"
-    "       Dravenlox.ini beside the module) and warns about likely mistakes.\n"
-    "\n"
-    "Session lines: vehicle N, initialize, power N, brake N, reverser N, key K,\n"
-    "keyup K, frame, frames N, version, expect brake=N power=N reverser=N\n"
-    "panel[I]=N sound[I]=N (N or '-' for not written); '#' starts a comment.\n"
+const char* const kSessionHelp =
+    "Session lines, one call each ('#' starts a comment):\n"
+    "  settings FILE      the settings file to run with, relative to the session\n"
+    "                     (once, before any call; --settings overrides it)\n"
+    "  vehicle N          the vehicle has N brake notches (emergency is N + 1)\n"
+    "  initialize         the start of a run: the settings file is read again\n"
+    "  power N, brake N, reverser N   the driver moves a handle\n"
+    "  key K, keyup K     a key is pressed or released: a name (E, A1, ...) or 0 to 15\n"
+    "  frame, frames N    one frame, or N frames\n"
+    "  version            print the module's interface version\n"
+    "  expect brake=N power=N reverser=N panel[I]=N sound[I]=N\n"
+    "                     check the frame just run ('-' for an element not written)\n"
     "\n"
     "Exit status: 0 success, 1 a failed expectation or a warning, 2 an error.\n";
 
@@ -99,53 +98,11 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 }
 
 struct Options {
-    std::string command;
     std::string module;
     std::string settings;
     std::string operand;
     bool json = false;
 };
-
-bool ParseOptions(const std::vector<std::string>& argv, Options& o, std::string& error) {
-    const std::size_t argc = argv.size();
-    if (argc < 2) {
-        error = "no command given";
-        return false;
-    }
-    o.command = argv[1];
-    if (o.command != "run" && o.command != "check") {
-        error = "unknown command '" + o.command + "'";
-        return false;
-    }
-    for (std::size_t i = 2; i < argc; ++i) {
-        const std::string& a = argv[i];
-        if (a == "--json") {
-            o.json = true;
-        } else if (a == "--module" || a == "--settings") {
-            if (i + 1 >= argc) {
-                error = a + " needs a file";
-                return false;
-            }
-            (a == "--module" ? o.module : o.settings) = argv[++i];
-        } else if (a.starts_with("--")) {
-            error = "unknown option '" + a + "'";
-            return false;
-        } else if (o.operand.empty()) {
-            o.operand = a;
-        } else {
-            error = "more than one file given: '" + o.operand + "' and '" + a + "'";
-            return false;
-        }
-    }
-    if (o.command == "check" && !o.settings.empty()) {
-        error = "check takes the settings file as its operand, not --settings";
-        return false;
-    }
-    if (o.module.empty()) {
-        o.module = Utf8FromPath(OwnFolder() / kModuleFile);
-    }
-    return true;
-}
 
 // A folder of its own for the module and a copy of the settings, removed
 // when the run is over.
@@ -159,11 +116,24 @@ struct ScratchFolder {
     }
 };
 
-int Run(const Options& o) {
+// The settings file a session names, relative to the session's folder.
+std::string SessionSettings(const std::vector<Command>& commands, const std::string& session) {
+    for (const Command& c : commands) {
+        if (c.op == Op::Settings) {
+            const fs::path named = PathFromUtf8(c.file);
+            const fs::path folder =
+                session.empty() ? fs::path() : PathFromUtf8(session).parent_path();
+            return Utf8FromPath(named.is_absolute() ? named : folder / named);
+        }
+    }
+    return {};
+}
+
+int Run(Options o) {
     // Parse the whole session before any call is made.
     std::vector<Command> commands;
     const bool interactive = o.operand.empty() && StdinIsTerminal();
-    std::string file = o.operand.empty() ? "<stdin>" : o.operand;
+    const std::string file = o.operand.empty() ? "<stdin>" : o.operand;
     if (!interactive) {
         std::string text;
         if (o.operand.empty()) {
@@ -178,6 +148,9 @@ int Run(const Options& o) {
         if (!ParseSession(text, file, commands, error)) {
             std::cerr << "dravenlox-host: " << error << '\n';
             return kError;
+        }
+        if (o.settings.empty()) {
+            o.settings = SessionSettings(commands, o.operand);
         }
     }
 
@@ -215,6 +188,7 @@ int Run(const Options& o) {
     runner.err = &std::cerr;
     runner.json = o.json;
     runner.file = file;
+    runner.settings_file = Utf8FromPath(PathFromUtf8(module).parent_path() / kSettingsFileName);
     if (interactive) {
         std::cout << "dravenlox-host: " << o.module << " loaded; one call per line, "
                   << "'help' for the list, end of input to quit\n";
@@ -223,7 +197,7 @@ int Run(const Options& o) {
         while (std::cout << "> " << std::flush, std::getline(std::cin, line)) {
             ++number;
             if (line == "help") {
-                std::cout << kUsage;
+                std::cout << kSessionHelp;
                 continue;
             }
             std::vector<Command> one;
@@ -233,6 +207,10 @@ int Run(const Options& o) {
             }
             for (Command& c : one) {
                 c.line = number;
+                if (c.op == Op::Settings) {
+                    std::cout << "  name the settings file with --settings when typing calls\n";
+                    continue;
+                }
                 if (c.op == Op::Expect && runner.frames == 0) {
                     std::cout << "  'expect' checks the frame just run, and no frame has run yet\n";
                     continue;
@@ -264,6 +242,55 @@ int Check(const Options& o) {
     return report.warnings.empty() ? 0 : kFailed;
 }
 
+int Main(std::vector<std::string> args) {
+    CLI::App app{"dravenlox-host " DRAVENLOX_VERSION
+                 ": a stand-in for the simulator, to try the Dravenlox module and its settings "
+                 "file",
+                 "dravenlox-host"};
+    app.set_version_flag("--version", "dravenlox-host " DRAVENLOX_VERSION);
+    // A path may start with '/' on Windows too (and under Wine it often
+    // does): options are '--name' only.
+    app.allow_windows_style_options(false);
+    app.require_subcommand(1);
+    Options o;
+
+    CLI::App* run = app.add_subcommand(
+        "run", "Load the module and carry out SESSION, one call per line (standard input when "
+               "none is given; a prompt on a terminal)");
+    run->add_option("--module", o.module, "The module to load (default: the one beside this tool)");
+    run->add_option("--settings", o.settings,
+                    "Run the module beside a copy of this file named Dravenlox.ini, in a "
+                    "temporary folder (overrides the session's 'settings' line)");
+    run->add_flag("--json", o.json, "One JSON object per frame instead of the table");
+    run->add_option("SESSION", o.operand, "The session file");
+    run->footer(kSessionHelp);
+
+    CLI::App* check = app.add_subcommand(
+        "check", "Print the settings as the module reads them from INI, and warn about likely "
+                 "mistakes");
+    check->add_option("--module", o.module, "The module whose folder holds the default INI");
+    check->add_flag("--json", o.json, "The report as one JSON object");
+    check->add_option("INI", o.operand,
+                      "The settings file (default: the Dravenlox.ini beside the module)");
+    check->footer("Exit status: 0 no warnings, 1 warnings, 2 an error.");
+
+    // CLI11 takes the arguments last first, without the program's name.
+    std::reverse(args.begin(), args.end());
+    if (!args.empty()) {
+        args.pop_back();
+    }
+    try {
+        app.parse(args);
+    } catch (const CLI::ParseError& e) {
+        const int status = app.exit(e);
+        return status == 0 ? 0 : kError;
+    }
+    if (o.module.empty()) {
+        o.module = Utf8FromPath(OwnFolder() / kModuleFile);
+    }
+    return run->parsed() ? Run(o) : Check(o);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -272,18 +299,7 @@ int main(int argc, char** argv) {
         // What we print is UTF-8, paths included.
         SetConsoleOutputCP(CP_UTF8);
 #endif
-        const std::vector<std::string> args = Arguments(argc, argv);
-        Options o;
-        std::string error;
-        if (args.size() >= 2 && (args[1] == "--help" || args[1] == "-h")) {
-            std::cout << kUsage;
-            return 0;
-        }
-        if (!ParseOptions(args, o, error)) {
-            std::cerr << "dravenlox-host: " << error << "\n\n" << kUsage;
-            return kError;
-        }
-        return o.command == "run" ? Run(o) : Check(o);
+        return Main(Arguments(argc, argv));
     } catch (const std::exception& e) {
         std::cerr << "dravenlox-host: " << e.what() << '\n';
         return kError;

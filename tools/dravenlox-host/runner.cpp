@@ -1,52 +1,75 @@
 #include "runner.h"
 
 #include <iomanip>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+
+#include "files.h"
+#include "settings/settings.h"
+#include "story.h"
 
 namespace dravenlox::host {
 namespace {
 
-std::string Written(const std::array<std::int32_t, kHostArrayLength>& elements, bool json) {
-    std::ostringstream s;
-    bool first = true;
+using Json = nlohmann::ordered_json;
+
+// Indent of the lines that tell the calls, under the frame table.
+constexpr const char* kCallIndent = "        > ";
+
+Json WrittenJson(const std::array<std::int32_t, kHostArrayLength>& elements) {
+    Json written = Json::object();
     for (std::size_t i = 0; i < elements.size(); ++i) {
-        if (elements[i] == kUnwrittenMarker) {
-            continue;
+        if (elements[i] != kUnwrittenMarker) {
+            written[std::to_string(i)] = elements[i];
         }
-        if (json) {
-            s << (first ? "" : ",") << '"' << i << "\":" << elements[i];
-        } else {
-            s << (first ? "" : " ") << '[' << i << "]=" << elements[i];
+    }
+    return written;
+}
+
+std::string Written(const std::array<std::int32_t, kHostArrayLength>& elements) {
+    std::ostringstream s;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (elements[i] != kUnwrittenMarker) {
+            s << (s.tellp() > 0 ? " " : "") << '[' << i << "]=" << elements[i];
         }
-        first = false;
     }
-    if (json) {
-        return "{" + s.str() + "}";
+    return s.tellp() > 0 ? s.str() : "-";
+}
+
+void PrintHeader(Runner& r) {
+    if (r.json || r.header_printed) {
+        return;
     }
-    return first ? "-" : s.str();
+    *r.out << std::setw(6) << "frame" << std::setw(7) << "brake" << std::setw(7) << "power"
+           << std::setw(10) << "reverser"
+           << "  " << std::left << std::setw(16) << "panel"
+           << "sound" << std::right << '\n';
+    r.header_printed = true;
 }
 
 void PrintFrame(Runner& r) {
     const FrameResult& f = r.last;
     std::ostream& o = *r.out;
     if (r.json) {
-        o << "{\"frame\":" << f.number << ",\"brake\":" << f.handles.Brake
-          << ",\"power\":" << f.handles.Power << ",\"reverser\":" << f.handles.Reverser
-          << ",\"panel\":" << Written(f.panel, true) << ",\"sound\":" << Written(f.sound, true)
-          << "}\n";
+        Json frame;
+        frame["frame"] = f.number;
+        frame["calls"] = f.calls;
+        frame["brake"] = f.handles.Brake;
+        frame["power"] = f.handles.Power;
+        frame["reverser"] = f.handles.Reverser;
+        frame["panel"] = WrittenJson(f.panel);
+        frame["sound"] = WrittenJson(f.sound);
+        o << frame.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
         return;
     }
-    if (!r.header_printed) {
-        o << std::setw(6) << "frame" << std::setw(7) << "brake" << std::setw(7) << "power"
-          << std::setw(10) << "reverser"
-          << "  " << std::left << std::setw(16) << "panel"
-          << "sound" << std::right << '\n';
-        r.header_printed = true;
+    PrintHeader(r);
+    for (const std::string& call : f.calls) {
+        o << kCallIndent << call << '\n';
     }
     o << std::setw(6) << f.number << std::setw(7) << f.handles.Brake << std::setw(7)
       << f.handles.Power << std::setw(10) << f.handles.Reverser << "  " << std::left
-      << std::setw(16) << Written(f.panel, false) << Written(f.sound, false) << std::right << '\n';
+      << std::setw(16) << Written(f.panel) << Written(f.sound) << std::right << '\n';
 }
 
 std::string Describe(std::int32_t value) {
@@ -84,35 +107,66 @@ void Check(Runner& r, const Command& c) {
     }
 }
 
+std::string Handle(const char* name, std::int32_t value, const char* note) {
+    return std::string(name) + " " + std::to_string(value) + note;
+}
+
 } // namespace
 
 void Execute(Runner& r, const Command& c) {
     const ModuleApi& api = *r.api;
+    PluginRuntime& story = r.story_runtime;
     switch (c.op) {
+    case Op::Settings:
+        break; // taken by the caller before the module is loaded
     case Op::Vehicle:
         api.SetVehicleSpec(VehicleSpec{c.value, {}});
+        SetVehicleSpec(story, VehicleSpec{c.value, {}});
+        r.calls.push_back("vehicle " + std::to_string(c.value) + ": emergency brake is " +
+                          std::to_string(story.EmergencyBrake));
         break;
-    case Op::Initialize:
+    case Op::Initialize: {
         api.Initialize();
+        const std::filesystem::path settings = PathFromUtf8(r.settings_file);
+        std::error_code ec;
+        const bool found = std::filesystem::is_regular_file(settings, ec);
+        LoadSettings(settings.c_str(), r.story_settings);
+        ResetRuntime(story);
+        r.calls.push_back(std::string("initialize: ") +
+                          (found ? "settings read" : "no settings file, defaults") +
+                          "; key off, reverser 1 and brake 7 until reported");
         break;
+    }
     case Op::Power:
         api.SetPower(c.value);
+        story.DriverPower = c.value;
+        r.calls.push_back(Handle("power", c.value, ""));
         break;
     case Op::Brake:
         api.SetBrake(c.value);
+        story.DriverBrake = c.value;
+        r.calls.push_back(
+            Handle("brake", c.value, c.value == story.EmergencyBrake ? " (emergency)" : ""));
         break;
     case Op::Reverser:
         api.SetReverser(c.value);
+        story.DriverReverser = c.value;
+        r.calls.push_back(Handle("reverser", c.value, c.value == 0 ? " (neutral)" : ""));
         break;
-    case Op::Key:
+    case Op::Key: {
         api.KeyDown(c.value);
+        const PluginRuntime before = story;
+        KeyDown(r.story_settings, story, c.value);
+        r.calls.push_back(DescribeKeyDown(r.story_settings, before, story, c.value));
         break;
+    }
     case Op::KeyUp:
         api.KeyUp();
+        r.calls.push_back("keyup " + KeyName(c.value) + ": no effect (a turn is on the press)");
         break;
     case Op::Version:
         if (r.json) {
-            *r.out << "{\"version\":" << api.GetPluginVersion() << "}\n";
+            *r.out << Json{{"version", api.GetPluginVersion()}}.dump() << '\n';
         } else {
             *r.out << "version " << api.GetPluginVersion() << '\n';
         }
@@ -120,10 +174,13 @@ void Execute(Runner& r, const Command& c) {
     case Op::Frames:
         for (std::int32_t i = 0; i < c.value; ++i) {
             r.last.number = ++r.frames;
+            r.last.calls.swap(r.calls);
+            r.calls.clear();
             r.last.panel.fill(kUnwrittenMarker);
             r.last.sound.fill(kUnwrittenMarker);
             const VehicleState state{};
             r.last.handles = api.Elapse(state, r.last.panel.data(), r.last.sound.data());
+            Elapse(r.story_settings, story, nullptr, nullptr);
             PrintFrame(r);
         }
         break;

@@ -4,7 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <ostream>
+#include <string>
+#include <vector>
 
+#include "keyswitch/keyswitch.h"
 #include "module_loader.h"
 #include "session.h"
 
@@ -16,6 +19,7 @@ inline constexpr std::int32_t kUnwrittenMarker = -2147483647 - 1;
 
 struct FrameResult {
     int number = 0;
+    std::vector<std::string> calls; // made since the frame before, and what they did
     HandleOutput handles{};
     std::array<std::int32_t, kHostArrayLength> panel{};
     std::array<std::int32_t, kHostArrayLength> sound{};
@@ -27,10 +31,16 @@ struct Runner {
     std::ostream* err = nullptr; // failed expectations
     bool json = false;
     std::string file = "session"; // for messages
+    // The settings file the module reads (UTF-8): the key switch beside the
+    // module reads it too, to tell what each call did.
+    std::string settings_file;
     int frames = 0;
     int failures = 0;
     bool header_printed = false;
     FrameResult last;
+    PluginSettings story_settings;
+    PluginRuntime story_runtime;
+    std::vector<std::string> calls; // since the last frame
 };
 
 // Carries out one command. Failed expectations are counted in the runner.

@@ -97,6 +97,17 @@ bool ParseLine(std::string_view line, std::vector<Command>& commands, std::strin
     Command c;
     c.text = std::string(Trim(line));
     const std::string_view verb = words[0];
+    if (verb == "settings") {
+        // The rest of the line, blanks and all: folder names have them.
+        c.op = Op::Settings;
+        c.file = std::string(Trim(Trim(line).substr(verb.size())));
+        if (c.file.empty()) {
+            error = "'settings' takes a file name";
+            return false;
+        }
+        commands.push_back(std::move(c));
+        return true;
+    }
     const auto arguments = words.size() - 1;
     auto want = [&](std::size_t n) {
         if (arguments != n) {
@@ -162,9 +173,10 @@ bool ParseLine(std::string_view line, std::vector<Command>& commands, std::strin
             c.expects.push_back(e);
         }
     } else {
-        error = "unknown command '" + std::string(verb) +
-                "' (known: vehicle, initialize, power, brake, reverser, key, keyup, frame, frames, "
-                "version, expect)";
+        error =
+            "unknown command '" + std::string(verb) +
+            "' (known: settings, vehicle, initialize, power, brake, reverser, key, keyup, frame, "
+            "frames, version, expect)";
         return false;
     }
     commands.push_back(std::move(c));
@@ -193,6 +205,11 @@ bool ParseSession(std::string_view text, const std::string& file, std::vector<Co
             if (c.op == Op::Expect && !framed) {
                 error = file + ":" + std::to_string(line_number) +
                         ": 'expect' checks the frame just run, and no frame has run yet";
+                return false;
+            }
+            if (c.op == Op::Settings && commands.size() > 1) {
+                error = file + ":" + std::to_string(line_number) +
+                        ": 'settings' must come once, before any call";
                 return false;
             }
             framed = framed || c.op == Op::Frames;

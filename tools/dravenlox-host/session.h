@@ -8,7 +8,19 @@
 
 namespace dravenlox::host {
 
-enum class Op { Vehicle, Initialize, Power, Brake, Reverser, Key, KeyUp, Frames, Version, Expect };
+enum class Op {
+    Vehicle,
+    Initialize,
+    Power,
+    Brake,
+    Reverser,
+    Key,
+    KeyUp,
+    Frames,
+    Version,
+    Expect,
+    Settings, // not a call: the settings file the session runs with
+};
 
 struct Expectation {
     enum class Field { Brake, Power, Reverser, Panel, Sound };
@@ -25,6 +37,7 @@ struct Command {
     std::vector<Expectation> expects;
     int line = 0;
     std::string text;
+    std::string file; // Settings: as written, relative to the session's folder
 };
 
 // Parses one line; blank and comment lines give no command. False with a
@@ -32,6 +45,7 @@ struct Command {
 bool ParseLine(std::string_view line, std::vector<Command>& commands, std::string& error);
 
 // Parses a whole session; the first error comes back as "FILE:LINE: message".
+// A 'settings' line may come once, before any call.
 bool ParseSession(std::string_view text, const std::string& file, std::vector<Command>& commands,
                   std::string& error);
 
