@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # One entry point for building and testing.
 #   ./build.sh demo   build everything, run an example session on the defaults
-#   ./build.sh test   build both modules and pass every test, Linux and Wine
+#   ./build.sh test   build both modules and pass every test, Linux and Wine,
+#                     then build the release and test it
+#   ./build.sh dist   build the release archives and their SHA256SUMS in build/dist
 #   ./build.sh bench  build the benchmarks, run them, write docs/benchmarks.md
 #   ./build.sh deps   only install the build's Debian packages
 set -euo pipefail
@@ -40,6 +42,21 @@ japanese_locale() {
   "${sudo[@]}" locale-gen >/dev/null
 }
 
+# The release archives, from Release builds of both platforms. Dated by the
+# commit, so that they are the same bytes wherever and whenever they are made.
+dist() {
+  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 1767225600)}
+  export SOURCE_DATE_EPOCH
+  rm -rf build/dist
+  mkdir -p build/dist
+  for preset in dist-windows dist-linux; do
+    build "$preset"
+    (cd "build/$preset" && cpack -B "$PWD/../dist" >/dev/null)
+  done
+  rm -rf build/dist/_CPack_Packages
+  (cd build/dist && sha256sum Dravenlox-*.zip Dravenlox-*.tar.gz >SHA256SUMS && cat SHA256SUMS)
+}
+
 case "${1:-}" in
 deps)
   deps "${packages[@]}"
@@ -48,7 +65,29 @@ deps)
 demo)
   deps "${packages[@]}"
   build linux
+  cat <<'TOUR'
+
+Dravenlox demo: the key switch module on its built-in defaults (no settings
+file), loaded by dravenlox-host, the stand-in for the simulator, and driven by
+examples/defaults.session.
+
+The key starts off: power and reverser are dead and, with the brake interlock
+on, the brake is held at emergency (9, with 8 brake notches). The key turns
+only while the reverser is in neutral and the brake is at emergency; after a
+start the module takes the reverser as 1 and the brake as 7 until the driver
+moves them. Each row is one frame: the handles the train obeys, the panel
+element the module wrote (252 shows the key's position) and the two sounds
+(10 for arriving at off, 11 for arriving anywhere else; 1 plays, 2 is idle).
+The lines marked '>' are the calls made before that frame, and what they did.
+
+TOUR
   build/linux/dravenlox-host run examples/defaults.session
+  cat <<'NEXT'
+
+Next: build/linux/dravenlox-host run examples/two-left-three-right.session
+walks a key with five positions; build/linux/dravenlox-host check YOUR.ini
+shows what the module makes of your settings file.
+NEXT
   ;;
 test)
   # Linux and Windows (under Wine) suites, the Linux suite again under
@@ -61,6 +100,16 @@ test)
   for preset in linux windows sanitize fuzz; do
     ctest --preset "$preset"
   done
+  # The release: the zip as a user meets it, and a second build of the same
+  # files in another folder that must give the same bytes.
+  dist
+  version=$(sed -n 's/^project(Dravenlox VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  tests/release_zip_test.sh "build/dist/Dravenlox-$version-win64.zip" "$version"
+  tests/reproducible_test.sh
+  ;;
+dist)
+  deps "${packages[@]}"
+  dist
   ;;
 bench)
   deps "${packages[@]}" "${bench_packages[@]}"
@@ -69,7 +118,7 @@ bench)
   bench/report.sh
   ;;
 *)
-  echo "usage: $0 demo|test|bench|deps" >&2
+  echo "usage: $0 demo|test|dist|bench|deps" >&2
   exit 2
   ;;
 esac

@@ -3,6 +3,7 @@
 #   ARGS        its arguments, separated by '|'
 #   EXPECT_RC   the exit status it must end with
 #   GOLDEN      a file its standard output must equal (line ends aside)
+#   STDOUT      a regular expression its standard output must match
 #   STDERR      a regular expression its standard error must match
 string(REPLACE "|" ";" args "${ARGS}")
 string(REPLACE "|" ";" emulator "${EMULATOR}")
@@ -18,6 +19,9 @@ if(GOLDEN)
   if(NOT out STREQUAL expected)
     message(FATAL_ERROR "output differs from ${GOLDEN}\n--- got:\n${out}\n--- expected:\n${expected}")
   endif()
+endif()
+if(STDOUT AND NOT out MATCHES "${STDOUT}")
+  message(FATAL_ERROR "stdout does not match '${STDOUT}':\n${out}")
 endif()
 if(STDERR AND NOT err MATCHES "${STDERR}")
   message(FATAL_ERROR "stderr does not match '${STDERR}':\n${err}")
