@@ -4,6 +4,7 @@
 #   ./build.sh test   build both modules and pass every test, Linux and Wine,
 #                     then build the release and test it
 #   ./build.sh dist   build the release archives and their SHA256SUMS in build/dist
+#   ./build.sh lab    build the Lab, build/web/dravenlox-lab.html
 #   ./build.sh bench  build the benchmarks, run them, write docs/benchmarks.md
 #   ./build.sh deps   only install the build's Debian packages
 set -euo pipefail
@@ -13,6 +14,10 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
   mingw-w64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 locales
   libcli11-dev nlohmann-json3-dev unzip)
 bench_packages=(libbenchmark-dev libinih-dev gnuplot-nox)
+# The Lab: Emscripten for the page, Chromium for its browser tests (driven by
+# puppeteer-core from npm, never with a browser of its own).
+web_packages=(emscripten chromium)
+command -v npm >/dev/null 2>&1 || web_packages+=(nodejs npm)
 
 deps() {
   local missing=()
@@ -57,10 +62,26 @@ dist() {
   (cd build/dist && sha256sum Dravenlox-*.zip Dravenlox-*.tar.gz >SHA256SUMS && cat SHA256SUMS)
 }
 
+# Everything the build and every test need.
+all_deps() {
+  deps "${packages[@]}" "${web_packages[@]}"
+  japanese_locale
+  if [ ! -d web/node_modules/puppeteer-core ] || [ web/package-lock.json -nt web/node_modules ]; then
+    PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix web --no-audit --no-fund
+  fi
+}
+
+# Emscripten's tools run on node, which finds Debian's node modules only here.
+export NODE_PATH=/usr/share/nodejs
+
 case "${1:-}" in
 deps)
-  deps "${packages[@]}"
-  japanese_locale
+  all_deps
+  ;;
+lab)
+  deps "${packages[@]}" "${web_packages[@]}"
+  build web
+  echo "The Lab: open build/web/dravenlox-lab.html in a browser."
   ;;
 demo)
   deps "${packages[@]}"
@@ -91,13 +112,13 @@ NEXT
   ;;
 test)
   # Linux and Windows (under Wine) suites, the Linux suite again under
-  # AddressSanitizer and UndefinedBehaviorSanitizer, and bounded fuzz runs.
-  deps "${packages[@]}"
-  japanese_locale
-  for preset in linux windows sanitize fuzz; do
+  # AddressSanitizer and UndefinedBehaviorSanitizer, bounded fuzz runs, and
+  # the Lab in headless Chromium against the Linux stand-in.
+  all_deps
+  for preset in linux windows sanitize fuzz web; do
     build "$preset"
   done
-  for preset in linux windows sanitize fuzz; do
+  for preset in linux windows sanitize fuzz web; do
     ctest --preset "$preset"
   done
   # The release: the zip as a user meets it, and a second build of the same
@@ -118,7 +139,7 @@ bench)
   bench/report.sh
   ;;
 *)
-  echo "usage: $0 demo|test|dist|bench|deps" >&2
+  echo "usage: $0 demo|test|dist|lab|bench|deps" >&2
   exit 2
   ;;
 esac

@@ -3,8 +3,13 @@
 namespace dravenlox {
 namespace {
 // constinit: filled before any constructor runs, so the module entry may use
-// it whatever order the loader runs the static constructors in.
-constinit ModuleState g_module;
+// it whatever order the loader runs the static constructors in. (The Lab's
+// WebAssembly standard library cannot make a vector at compile time; there
+// is no module entry there, and the page sets the path after start-up.)
+#if defined(__cpp_lib_constexpr_vector)
+constinit
+#endif
+    ModuleState g_module;
 } // namespace
 
 ModuleState& Module() noexcept {
