@@ -1,12 +1,15 @@
 #!/bin/sh
 # Two builds of one commit in two different folders give the same bytes: the
 # release in build/dist (./build.sh dist) against a second build of the same
-# files made here, in a folder of its own.
+# files made here, in a folder of its own, on another kind of file system
+# where there is one (tmpfs lists a folder's files in another order).
 set -eu
 cd "$(dirname "$0")/.."
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 export SOURCE_DATE_EPOCH
-other=$(mktemp -d /tmp/dravenlox-second-build.XXXXXX)
+where=/tmp
+[ -d /dev/shm ] && [ -w /dev/shm ] && where=/dev/shm
+other=$(mktemp -d "$where/dravenlox-second-build.XXXXXX")
 trap 'rm -rf "$other"' EXIT
 git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$other"
 (cd "$other" && ./build.sh dist >"$other.log" 2>&1) || {
