@@ -181,6 +181,20 @@ test('Save as session replays with dravenlox-host against the Linux module', asy
   await page.close();
 });
 
+test('frames run at 60 a second until stopped', async () => {
+  const { page, problems } = await openLab();
+  await page.click('#initialize');
+  await page.click('#run');
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  await page.click('#run');
+  const count = await page.evaluate(() => window.lab.frames.length);
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  assert.equal(await page.evaluate(() => window.lab.frames.length), count, 'frames after stop');
+  assert.ok(count >= 30 && count <= 70, `${count} frames in a second`);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test('a screenshot of the page after a turn', { skip: !SCREENSHOT }, async () => {
   const { page } = await openLab({ width: 1280, height: 1000 });
   await page.select('#example', 'two-left-three-right');
