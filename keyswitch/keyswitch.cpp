@@ -5,11 +5,6 @@
 namespace dravenlox {
 namespace {
 
-bool TurnAllowed(const PluginSettings& settings, const PluginRuntime& runtime) noexcept {
-    return runtime.DriverReverser == 0 &&
-           (!settings.ECB || runtime.DriverBrake == runtime.EmergencyBrake);
-}
-
 void Arrive(PluginRuntime& runtime, std::int32_t position) noexcept {
     runtime.KeyPosition = position;
     if (position == 0) {
@@ -32,6 +27,11 @@ void Write(std::int32_t* array, std::int32_t index, std::int32_t value) noexcept
 }
 
 } // namespace
+
+bool TurnAllowed(const PluginSettings& settings, const PluginRuntime& runtime) noexcept {
+    return runtime.DriverReverser == 0 &&
+           (!settings.ECB || runtime.DriverBrake == runtime.EmergencyBrake);
+}
 
 std::int32_t ClampKeyCount(std::int32_t count) noexcept {
     return std::clamp<std::int32_t>(count, 0, kMaxKeyPositions);

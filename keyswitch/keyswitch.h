@@ -50,6 +50,10 @@ inline constexpr std::int32_t kResetReverser = 1;
 // Clamps a position count read from the settings into 0..kMaxKeyPositions.
 std::int32_t ClampKeyCount(std::int32_t count) noexcept;
 
+// Whether a turn key may turn the key now: reverser in neutral and, with the
+// interlock on, the brake at emergency.
+bool TurnAllowed(const PluginSettings& settings, const PluginRuntime& runtime) noexcept;
+
 void SetVehicleSpec(PluginRuntime& runtime, const VehicleSpec& vehicle) noexcept;
 void ResetRuntime(PluginRuntime& runtime) noexcept;
 void KeyDown(const PluginSettings& settings, PluginRuntime& runtime, std::int32_t key) noexcept;

@@ -134,7 +134,8 @@ void Execute(Runner& r, const Command& c) {
         ResetRuntime(story);
         r.calls.push_back(std::string("initialize: ") +
                           (found ? "settings read" : "no settings file, defaults") +
-                          "; key off, reverser 1 and brake 7 until reported");
+                          "; key off, reverser " + std::to_string(kResetReverser) + " and brake " +
+                          std::to_string(kResetBrake) + " until reported");
         break;
     }
     case Op::Power:

@@ -17,11 +17,13 @@ std::string DescribeKeyDown(const PluginSettings& settings, const PluginRuntime&
     if (!left && !right) {
         return head + "not a turn key";
     }
-    if (before.DriverReverser != 0) {
-        return head + "refused, reverser not in neutral (" + std::to_string(before.DriverReverser) +
-               ")";
-    }
-    if (settings.ECB && before.DriverBrake != before.EmergencyBrake) {
+    // The key switch's own rule decides; the words only say which part of
+    // it stood in the way.
+    if (!TurnAllowed(settings, before)) {
+        if (before.DriverReverser != 0) {
+            return head + "refused, reverser not in neutral (" +
+                   std::to_string(before.DriverReverser) + ")";
+        }
         return head + "refused, brake " + std::to_string(before.DriverBrake) +
                " is not emergency (" + std::to_string(before.EmergencyBrake) +
                ") and the interlock is on";
