@@ -47,8 +47,9 @@ void SetVehicleSpec(const VehicleSpec& vehicle) {
 
 void Initialize() {
     ModuleState& m = Module();
-    LoadSettings(m.settings_path.text, m.settings);
+    const bool found = LoadSettings(m.settings_path.text, m.settings);
     ResetRuntime(m.runtime);
+    ReportSettingsLoad(found);
 }
 
 void SetPower(std::int32_t power) {

@@ -1,5 +1,7 @@
 #include "host/module_state.h"
 
+#include "host/load_report.h"
+
 namespace dravenlox {
 namespace {
 // constinit: filled before any constructor runs, so the module entry may use
@@ -17,7 +19,20 @@ ModuleState& Module() noexcept {
 }
 
 void AttachModule(void* module) noexcept {
+    g_module.handle = module;
     LocateSettings(module, g_module.settings_path);
+}
+
+void ReportSettingsLoad(bool found) noexcept {
+    // The module's own name only matters when its folder was too deep; then
+    // it is asked for again, with room for a deeper one.
+    PathChar file[4 * kPathCapacity] = {};
+    if (g_module.settings_path.too_long) {
+        ModuleFileName(g_module.handle, file, sizeof file / sizeof file[0]);
+    }
+    LoadReport report;
+    FormatLoadReport(g_module.settings_path, file, found, g_module.settings, report);
+    SendLoadReport(report);
 }
 
 void DetachModule() noexcept {

@@ -11,6 +11,7 @@ struct ModuleState {
     PluginSettings settings;
     PluginRuntime runtime;
     SettingsPath settings_path;
+    void* handle = nullptr; // the module's own, where the platform has one
 };
 
 ModuleState& Module() noexcept;
@@ -18,5 +19,9 @@ ModuleState& Module() noexcept;
 // Called by the module entry when the module is attached and detached.
 void AttachModule(void* module) noexcept;
 void DetachModule() noexcept;
+
+// Sends the line that tells what the settings load just read (`found`: a
+// file was there).
+void ReportSettingsLoad(bool found) noexcept;
 
 } // namespace dravenlox

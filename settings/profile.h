@@ -30,6 +30,7 @@ inline constexpr std::size_t kPathCapacity = 4096;
 // default and no file is touched.
 struct Profile {
     const PathChar* path = nullptr;
+    bool found = false; // there is a file at `path`
 #ifndef _WIN32
     ini::Document doc; // the file is read and parsed once per load
 #endif
@@ -50,8 +51,10 @@ void ProfileString(const Profile& profile, const char* section, const char* key,
                    const char* fallback, char* buffer, std::uint32_t size) noexcept;
 
 // The full file name of the module that holds this code (`module` is its
-// handle where the platform has one). False when it cannot be had whole.
-bool ModuleFileName(void* module, PathChar* buffer, std::size_t size) noexcept;
+// handle where the platform has one), into `buffer`. TooLong when it does
+// not fit in `size` characters: `buffer` then holds as much of it as fits.
+enum class ModuleName { Found, TooLong, Unknown };
+ModuleName ModuleFileName(void* module, PathChar* buffer, std::size_t size) noexcept;
 
 // Drive and directory of `file`, then `name` (ASCII), into `out`. False, with
 // `out` empty, when the result would not fit in `capacity` characters or

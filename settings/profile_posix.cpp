@@ -12,13 +12,17 @@ namespace dravenlox {
 
 void OpenProfile(Profile& profile, const PathChar* path) noexcept {
     profile.path = path;
+    profile.found = false;
     try {
-        if (path == nullptr || !ini::Load(path, profile.doc)) {
+        profile.found = path != nullptr && ini::Load(path, profile.doc);
+        if (!profile.found) {
             profile.doc = ini::Document{};
         }
     } catch (const std::bad_alloc&) {
-        // No memory for the file: read it as absent, every setting its default.
+        // No memory for the file: read it as absent, every setting its
+        // default. It is there all the same.
         profile.doc = ini::Document{};
+        profile.found = true;
     }
 }
 
@@ -32,11 +36,12 @@ void ProfileString(const Profile& profile, const char* section, const char* key,
     ini::GetString(profile.doc, section, key, fallback, buffer, size);
 }
 
-bool ModuleFileName(void* /*module*/, PathChar* buffer, std::size_t size) noexcept {
+ModuleName ModuleFileName(void* /*module*/, PathChar* buffer, std::size_t size) noexcept {
     // The loader knows which file holds this very function.
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&ModuleFileName), &info) == 0 || info.dli_fname == nullptr) {
-        return false;
+    if (size == 0 || dladdr(reinterpret_cast<void*>(&ModuleFileName), &info) == 0 ||
+        info.dli_fname == nullptr) {
+        return ModuleName::Unknown;
     }
     // The name is as the host spelled it to dlopen, possibly relative: make
     // it absolute now, while the working directory is the one it meant.
@@ -44,10 +49,12 @@ bool ModuleFileName(void* /*module*/, PathChar* buffer, std::size_t size) noexce
     const char* name = realpath(info.dli_fname, resolved) != nullptr ? resolved : info.dli_fname;
     const std::size_t length = std::strlen(name);
     if (length >= size) {
-        return false;
+        std::memcpy(buffer, name, size - 1);
+        buffer[size - 1] = '\0';
+        return ModuleName::TooLong;
     }
     std::memcpy(buffer, name, length + 1);
-    return true;
+    return ModuleName::Found;
 }
 
 bool PathBeside(const PathChar* file, const char* name, PathChar* out,

@@ -43,6 +43,11 @@ void CopyFallback(const char* fallback, char* buffer, std::uint32_t size) noexce
 
 void OpenProfile(Profile& profile, const PathChar* path) noexcept {
     profile.path = path;
+    // The profile functions open the file at every question; whether it is
+    // there is asked once, for the module to tell.
+    const DWORD attributes = path != nullptr ? GetFileAttributesW(path) : INVALID_FILE_ATTRIBUTES;
+    profile.found =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 std::int32_t ProfileInt(const Profile& profile, const char* section, const char* key,
@@ -83,11 +88,14 @@ void ProfileString(const Profile& profile, const char* section, const char* key,
     buffer[length] = '\0';
 }
 
-bool ModuleFileName(void* module, PathChar* buffer, std::size_t size) noexcept {
+ModuleName ModuleFileName(void* module, PathChar* buffer, std::size_t size) noexcept {
     const DWORD n =
         GetModuleFileNameW(static_cast<HMODULE>(module), buffer, static_cast<DWORD>(size));
-    // A result that fills the buffer was cut.
-    return n > 0 && n < size;
+    if (n == 0) {
+        return ModuleName::Unknown;
+    }
+    // A result that fills the buffer was cut (and is terminated).
+    return n < size ? ModuleName::Found : ModuleName::TooLong;
 }
 
 bool PathBeside(const PathChar* file, const char* name, PathChar* out,

@@ -61,16 +61,27 @@ const char* KeyNameFromCode(std::int32_t code) noexcept {
 
 void LocateSettings(void* module, SettingsPath& path) noexcept {
     PathChar file[kPathCapacity];
-    if (!ModuleFileName(module, file, kPathCapacity) ||
-        !PathBeside(file, kSettingsFileName, path.text, kPathCapacity)) {
-        path.text[0] = '\0';
+    path.text[0] = '\0';
+    path.too_long = false;
+    switch (ModuleFileName(module, file, kPathCapacity)) {
+    case ModuleName::TooLong:
+        path.too_long = true;
+        break;
+    case ModuleName::Unknown:
+        break;
+    case ModuleName::Found:
+        // The platform names the module by its full path, so the settings
+        // path beside it can only fail to fit.
+        path.too_long = !PathBeside(file, kSettingsFileName, path.text, kPathCapacity);
+        break;
     }
 }
 
-void LoadSettings(const PathChar* path, PluginSettings& settings) noexcept {
+bool LoadSettings(const PathChar* path, PluginSettings& settings) noexcept {
     Profile profile;
     OpenProfile(profile, (path != nullptr && path[0] != '\0') ? path : nullptr);
     LoadSettings(profile, settings);
+    return profile.found;
 }
 
 void LoadSettings(const Profile& profile, PluginSettings& settings) noexcept {

@@ -18,6 +18,10 @@ inline constexpr char kSettingsFileName[] = "Dravenlox.ini";
 // and every setting takes its default.
 struct SettingsPath {
     PathChar text[kPathCapacity] = {};
+    // Set when `text` is empty because the module's folder is too deep for
+    // the settings path to fit, so that the module can say why it runs on
+    // its defaults.
+    bool too_long = false;
 };
 
 // The host key names of the settings file, with the code each stands for.
@@ -54,7 +58,8 @@ void LocateSettings(void* module, SettingsPath& path) noexcept;
 // Reads the file at `path` (null or empty: no file) into `settings`,
 // rewriting every field. Counts are kept within 0..kMaxKeyPositions; a
 // position table that cannot be allocated is left empty with its count 0.
-void LoadSettings(const PathChar* path, PluginSettings& settings) noexcept;
+// Returns whether there was a file to read.
+bool LoadSettings(const PathChar* path, PluginSettings& settings) noexcept;
 // The same from a profile already open.
 void LoadSettings(const Profile& profile, PluginSettings& settings) noexcept;
 

@@ -56,6 +56,7 @@ class Installed {
 
     bool loaded() const { return loaded_; }
     const host::ModuleApi& api() const { return module_.api; }
+    const std::string& file() const { return module_.file; }
 
   private:
     LoadedModule module_;
@@ -145,6 +146,61 @@ TEST(Module, DefaultsWithNoSettingsFile) {
     Frame(api, c, 1e300); // a state full of other values changes nothing
     EXPECT_EQ(c.Panel(252), 1);
     EXPECT_EQ(c.Sound(11), 2);
+}
+
+// The lines the module sends for a debug-output viewer while `call` runs.
+template <typename Call> std::vector<std::string> Said(Call call) {
+    host::DebugCapture capture;
+    host::BeginDebugCapture(capture);
+    call();
+    return host::EndDebugCapture(capture);
+}
+
+std::string Shown(const std::filesystem::path& path) {
+    return host::Utf8FromPath(std::filesystem::path(path).make_preferred());
+}
+
+const std::string kSays = "Dravenlox " DRAVENLOX_VERSION ": ";
+
+TEST(Module, SaysOnceAtEveryInitializeWhatItReadAndNothingPerFrameOrKey) {
+    const TempDir dir;
+    const Installed m(dir.path());
+    ASSERT_TRUE(m.loaded());
+    const host::ModuleApi& api = m.api();
+    const std::string settings = Shown(dir.path() / "Dravenlox.ini");
+    EXPECT_EQ(Said([&] { api.SetVehicleSpec(VehicleSpec{8, {}}); }), std::vector<std::string>{});
+    EXPECT_EQ(Said([&] { api.Initialize(); }),
+              std::vector<std::string>{kSays + "no settings file at " + settings +
+                                       ": running on defaults"});
+
+    dir.Write("Dravenlox.ini", "[SetSpec]\nECB=0\nLeftKeySw=2\nRightKeySw=3\n[Output]\n"
+                               "KeySwState=300\nKeyClSound=4\nKeyOpSound=5\n[KeyAssign]\n"
+                               "TurnLeft=G\nTurnRight=A1\n");
+    EXPECT_EQ(Said([&] { api.Initialize(); }),
+              std::vector<std::string>{kSays + "read " + settings +
+                                       ": interlock off, 2 left and 3 right positions, panel "
+                                       "element 300, sounds 4 (off) and 5 (other positions), turn "
+                                       "keys G (left) and A1 (right)"});
+    const auto quiet = Said([&] {
+        api.SetReverser(0);
+        api.SetBrake(9);
+        api.SetPower(1);
+        for (const std::int32_t key : {10, 1, 1, 3}) {
+            api.KeyDown(key);
+            api.KeyUp();
+            Arrays a;
+            Frame(api, a);
+        }
+        api.GetPluginVersion();
+    });
+    EXPECT_EQ(quiet, std::vector<std::string>{});
+
+    // A folder by the file's name is no file.
+    std::filesystem::remove(dir.path() / "Dravenlox.ini");
+    std::filesystem::create_directories(dir.path() / "Dravenlox.ini");
+    EXPECT_EQ(Said([&] { api.Initialize(); }),
+              std::vector<std::string>{kSays + "no settings file at " + settings +
+                                       ": running on defaults"});
 }
 
 TEST(Module, BeforeAnyInitializeEverySettingIsZero) {
@@ -250,7 +306,12 @@ TEST(Module, AFolderTooLongForTheSettingsPathReadsTheDefaults) {
     ASSERT_TRUE(m.loaded());
     const host::ModuleApi& api = m.api();
     api.SetVehicleSpec(VehicleSpec{8, {}});
-    api.Initialize();
+    // It says why it reads nothing.
+    EXPECT_EQ(Said([&] { api.Initialize(); }),
+              std::vector<std::string>{kSays + "the settings path beside " + m.file() +
+                                       " is longer than " + std::to_string(kCapacity - 1) +
+                                       " characters: running on defaults"});
+    EXPECT_EQ(m.file(), Shown(folder / module));
     api.SetBrake(4);
     Arrays a;
     EXPECT_EQ(Frame(api, a).Brake, 9); // the interlock is on: the file was not read

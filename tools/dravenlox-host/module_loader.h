@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/host_records.h"
 
@@ -31,6 +32,12 @@ struct ModuleApi {
 struct LoadedModule {
     void* handle = nullptr;
     ModuleApi api;
+    // The module's full name as the system gives it to the module itself,
+    // and the settings file it therefore reads (both UTF-8). The settings
+    // file is empty when the module's folder is too deep for one: the module
+    // then runs on its defaults.
+    std::string file;
+    std::string settings_file;
 };
 
 // Loads `path` (UTF-8) and resolves every export. On failure nothing stays loaded
@@ -38,5 +45,17 @@ struct LoadedModule {
 // or the loader's own words).
 bool LoadModule(const std::string& path, LoadedModule& module, std::string& error);
 void UnloadModule(LoadedModule& module);
+
+// Catches the lines a module sends for a debug-output viewer while it runs
+// one call (it tells what it read at Initialize). On Windows these are
+// OutputDebugString's, seen by a vectored exception handler before any
+// debugger would; elsewhere the module writes them to standard error when
+// DRAVENLOX_DEBUG is set, and standard error is caught for the call.
+struct DebugCapture {
+    void* state = nullptr;
+};
+void BeginDebugCapture(DebugCapture& capture);
+// The lines caught since BeginDebugCapture, as UTF-8.
+std::vector<std::string> EndDebugCapture(DebugCapture& capture);
 
 } // namespace dravenlox::host
