@@ -1,7 +1,10 @@
 // The host stand-in: session lines it must refuse, settings files it must
 // warn about, and modules it cannot use.
+#include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,12 @@
 #include "session.h"
 #include "story.h"
 #include "test_support.h"
+
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 namespace dravenlox::host {
 namespace {
@@ -139,11 +148,30 @@ TEST(Story, AKeyPressIsToldFromTheKeySwitchsOwnRules) {
 
 struct CheckCase {
     std::string ini;
-    std::vector<const char*> warnings; // each must start one warning, in order
+    // Each must start one warning, in order; a '*' stands for any text.
+    std::vector<const char*> warnings;
     // Under Wine, where its profile functions (the module's there) read the
     // file otherwise than Windows does.
     std::optional<std::vector<const char*>> wine = std::nullopt;
 };
+
+// Whether `text` starts with `pattern`, a '*' in which stands for any text.
+bool StartsLike(std::string_view text, std::string_view pattern) {
+    const std::size_t star = pattern.find('*');
+    if (star == std::string_view::npos) {
+        return text.starts_with(pattern);
+    }
+    if (!text.starts_with(pattern.substr(0, star))) {
+        return false;
+    }
+    const std::string_view rest = pattern.substr(star + 1);
+    for (std::size_t at = star; at <= text.size(); ++at) {
+        if (StartsLike(text.substr(at), rest)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 TEST(Check, WarnsAboutWhatAnAuthorLikelyGotWrong) {
     const CheckCase cases[] = {
@@ -161,9 +189,9 @@ TEST(Check, WarnsAboutWhatAnAuthorLikelyGotWrong) {
         {"[KeyAssign]\nTurnLeft=\xEF\xBD\x87\n",
          {"KeyAssign/TurnLeft '\xEF\xBD\x87' is in full-width letters, which name no key: "
           "write 'G'"}},
+        // (Shown in the system's code page on Windows, escaped elsewhere.)
         {"[KeyAssign]\nTurnLeft=\x82\x60\x82\x50\n",
-         {"KeyAssign/TurnLeft '\x82\x60\x82\x50' is in full-width letters, which name no key: "
-          "write 'A1'"}},
+         {"KeyAssign/TurnLeft '*' is in full-width letters, which name no key: write 'A1'"}},
         {"[KeyAssign]\nTurnLeft=G\nTurnRight=H ; right\n",
          {"KeyAssign/TurnRight 'H ; right' has text after the key name: Windows reads only its "
           "first three characters, 'H ;', which is no key name"}},
@@ -203,6 +231,23 @@ TEST(Check, WarnsAboutWhatAnAuthorLikelyGotWrong) {
           "[KeyIndexLeft] has no value for position 1, 3: the panel shows minus"}},
         {"[SetSpec]\nECB=0\n[setspec]\nECB=1\n",
          {"section [setspec] appears again: only its first appearance is read"}},
+        // What a file holds is shown, never sent to the terminal as it is.
+        {"[SetSpec]\nLeft\x1B[31mKey\a=2\n\xC2\x9B"
+         "2J=1\n[Output\x9B]\n",
+         {"[SetSpec] key 'Left\\x1B[31mKey\\x07' is never read",
+          "[SetSpec] key '\\xC2\\x9B2J' is never read", "section [Output*] is never read"}},
+        {"[SetSpec]\nLeftKeySw=2\n[Key\xFFIndexLeft]\n",
+         {"section [Key*IndexLeft] is never read",
+          "[KeyIndexLeft] has no value for position 1, 2"}},
+        // A file that is no text gets one word, whatever noise is in it.
+        {testing::Bytes("MZ\x90\0\x03\0\0\0[SetSpec]\nLeft=1\n[x]\n"),
+         {"the file is not text (it holds NUL bytes): a settings file is plain text"}},
+        {"[SetSpec]\n\x01\x02\x03\x04\x05=\x06\x07\x08\x0E\x0F\n[a]\n",
+         {"the file is not text (10 of its 26 bytes are control characters)"}},
+        // UTF-16 holds NUL bytes, and is text.
+        {testing::Bytes("\xFF\xFE[\0S\0e\0t\0S\0p\0e\0c\0]\0\n\0E\0C\0B\0=\0"
+                        "0\0\n\0"),
+         {}},
     };
     const bool wine = testing::RunningUnderWine();
     const TempDir dir;
@@ -213,7 +258,7 @@ TEST(Check, WarnsAboutWhatAnAuthorLikelyGotWrong) {
         SCOPED_TRACE(c.ini + (wine && c.wine ? " (as Wine reads it)" : ""));
         ASSERT_EQ(r.warnings.size(), expected.size()) << ::testing::PrintToString(r.warnings);
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_TRUE(r.warnings[i].starts_with(expected[i])) << r.warnings[i];
+            EXPECT_TRUE(StartsLike(r.warnings[i], expected[i])) << r.warnings[i];
         }
     }
 }
@@ -249,13 +294,55 @@ TEST(Check, ARightKeyIgnoredForTheLeftKeysCodeIsMarkedDefaultEvenWhenItIsE) {
     EXPECT_FALSE(right.from_file);
 }
 
-TEST(Check, NoFileIsOneWarningAndTheDefaults) {
+TEST(Check, AFileThatCannotBeReadIsSaidSoInItsOwnWords) {
     const TempDir dir;
-    const CheckReport r = CheckSettings(Utf8FromPath(dir.path() / "Dravenlox.ini"));
-    EXPECT_FALSE(r.file_found);
-    ASSERT_EQ(r.warnings.size(), 1U);
-    EXPECT_TRUE(r.warnings[0].starts_with("no settings file at"));
-    EXPECT_EQ(r.settings.KeySwState, 252);
+    std::filesystem::create_directories(dir.path() / "Folder.ini");
+    std::vector<std::pair<std::filesystem::path, const char*>> cases = {
+        {dir.path() / "Dravenlox.ini", "there is no such file"},
+        {dir.path() / "Folder.ini", "it is a folder, not a file"},
+        {dir.path() / "Nowhere" / "Dravenlox.ini", "there is no such file"},
+    };
+#ifndef _WIN32
+    // A socket is there, and no file can be opened on it.
+    const auto socket_path = dir.path() / "socket.ini";
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    cases.emplace_back(socket_path, "it cannot be opened");
+#endif
+    for (const auto& [path, words] : cases) {
+        const CheckReport r = CheckSettings(Utf8FromPath(path));
+        EXPECT_FALSE(r.file_found) << path;
+        EXPECT_TRUE(r.error.starts_with(words)) << path << ": " << r.error;
+        EXPECT_TRUE(r.values.empty());
+        std::ostringstream text;
+        PrintReport(r, text, false);
+        EXPECT_EQ(text.str(), "cannot check " + Utf8FromPath(path) + ": " + r.error + "\n");
+    }
+#ifndef _WIN32
+    close(fd);
+#endif
+}
+
+TEST(Check, ALongListOfWarningsIsCutShortOnTheTerminalOnly) {
+    CheckReport r;
+    r.path = "x.ini";
+    r.file_found = true;
+    for (int i = 1; i <= 45; ++i) {
+        r.warnings.push_back("w" + std::to_string(i));
+    }
+    std::ostringstream text;
+    PrintReport(r, text, false);
+    EXPECT_NE(text.str().find("45 warnings:\n  w1\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("  w30\n  ... and 15 more (--json lists them all)\n"),
+              std::string::npos)
+        << text.str();
+    EXPECT_EQ(text.str().find("w31"), std::string::npos);
+    std::ostringstream json;
+    PrintReport(r, json, true);
+    EXPECT_NE(json.str().find("\"w45\""), std::string::npos);
 }
 
 std::string Native(std::string path) {

@@ -2,9 +2,11 @@
 #   HOST        the tool, with EMULATOR (a list, may be empty) in front of it
 #   ARGS        its arguments, separated by '|'
 #   EXPECT_RC   the exit status it must end with
-#   GOLDEN      a file its standard output must equal (line ends aside)
+#   GOLDEN      a file its standard output must equal (line ends aside), with
+#               @VERSION@ standing for VERSION
 #   STDOUT      a regular expression its standard output must match
 #   STDERR      a regular expression its standard error must match
+cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" args "${ARGS}")
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 execute_process(COMMAND ${emulator} ${HOST} ${args}
@@ -16,6 +18,7 @@ if(NOT rc STREQUAL EXPECT_RC)
 endif()
 if(GOLDEN)
   file(READ "${GOLDEN}" expected)
+  string(REPLACE "@VERSION@" "${VERSION}" expected "${expected}")
   if(NOT out STREQUAL expected)
     message(FATAL_ERROR "output differs from ${GOLDEN}\n--- got:\n${out}\n--- expected:\n${expected}")
   endif()

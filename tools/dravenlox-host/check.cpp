@@ -1,11 +1,18 @@
 #include "check.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "files.h"
 #include "settings/ini_reader.h"
@@ -44,7 +51,101 @@ const KnownSection kKnown[] = {
 };
 
 std::string Quote(std::string_view s) {
-    return "'" + std::string(s) + "'";
+    return "'" + Shown(s) + "'";
+}
+
+// The length of the UTF-8 sequence at the start of `s`, 0 when there is
+// none (a stray byte, an overlong or cut sequence).
+std::size_t Utf8Sequence(std::string_view s) {
+    const auto lead = static_cast<unsigned char>(s[0]);
+    std::size_t n = 0;
+    std::uint32_t min = 0;
+    if (lead < 0x80) {
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        n = 2;
+        min = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        n = 3;
+        min = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        n = 4;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (s.size() < n) {
+        return 0;
+    }
+    std::uint32_t code = lead & (0x7FU >> n);
+    for (std::size_t i = 1; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if ((c & 0xC0) != 0x80) {
+            return 0;
+        }
+        code = (code << 6) | (c & 0x3FU);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
+        return 0;
+    }
+    return n;
+}
+
+#ifdef _WIN32
+bool IsUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = Utf8Sequence(s.substr(i));
+        if (n == 0) {
+            return false;
+        }
+        i += n;
+    }
+    return true;
+}
+#endif
+
+// C0 controls and DEL, but for the blanks a text file holds (tab, the line
+// ends, form feed) and the old ^Z end-of-file mark.
+bool IsControl(unsigned char c) {
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r' &&
+            c != 0x1A) ||
+           c == 0x7F;
+}
+
+// Why `text` (the file's bytes, or its text when it is UTF-16) is plainly
+// no text file: NUL bytes, or more than one control character in twenty.
+// Empty when it is text.
+std::string NotText(std::string_view text, bool utf16) {
+    if (!utf16 && text.find('\0') != std::string_view::npos) {
+        return "it holds NUL bytes";
+    }
+    std::size_t controls = 0;
+    for (const char c : text) {
+        controls += IsControl(static_cast<unsigned char>(c)) ? 1U : 0U;
+    }
+    if (controls > 0 && controls * 20 > text.size()) {
+        return std::to_string(controls) + " of its " + std::to_string(text.size()) +
+               (utf16 ? " characters" : " bytes") + " are control characters";
+    }
+    return {};
+}
+
+// Why the file at `file` cannot be read as a settings file, in words; empty
+// when it can be opened.
+std::string ReadProblem(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status)) {
+        return "there is no such file";
+    }
+    if (std::filesystem::is_directory(status)) {
+        return "it is a folder, not a file";
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        // A pipe or a device: opening it could wait for ever.
+        return "it cannot be opened: it is not a plain file";
+    }
+    return {};
 }
 
 // Full-width forms of ASCII letters and digits, as a Japanese keyboard types
@@ -93,7 +194,7 @@ std::string KeyNameAdvice(std::string_view value) {
     const std::size_t blank = value.find_first_of(" \t");
     if (blank != std::string_view::npos && KeyCodeFromName(value.substr(0, blank))) {
         return "has text after the key name: Windows reads only its first three characters, '" +
-               std::string(value.substr(0, kKeyNameBuffer - 1)) +
+               Shown(value.substr(0, kKeyNameBuffer - 1)) +
                "', which is no key name; put a comment on a line of its own";
     }
     std::string plain;
@@ -127,11 +228,37 @@ CheckReport CheckSettings(const std::string& path) {
     CheckReport r;
     r.path = path;
     const std::filesystem::path native = PathFromUtf8(path);
-    std::error_code ec;
-    r.file_found = std::filesystem::is_regular_file(native, ec);
+    std::string bytes;
+    r.error = ReadProblem(native);
+    if (r.error.empty() && !ReadFile(native, bytes)) {
+        r.error = std::string("it cannot be opened: ") + std::strerror(errno);
+    }
+    if (!r.error.empty()) {
+        return r;
+    }
+    r.file_found = true;
+    auto& w = r.warnings;
+
+    // The profile functions take paths of 259 characters at most, and so
+    // does the module: a file deeper down is looked at through a copy.
+    std::filesystem::path read_from = native;
+    ScratchFolder scratch;
+    if (native.native().size() >= kPathCapacity) {
+        std::error_code ec;
+        if (MakeScratchFolder(scratch, ec)) {
+            read_from = scratch.path / kSettingsFileName;
+            std::ofstream(read_from, std::ios::binary) << bytes;
+        }
+        w.push_back("the path is " + std::to_string(native.native().size()) +
+                    " characters long: a module in this folder reads no settings, since the "
+                    "path of its " +
+                    kSettingsFileName + " must fit in " + std::to_string(kPathCapacity - 1) +
+                    "; what follows is read from a copy");
+    }
+
     // One open file for the module's own load and every question below.
     Profile p;
-    OpenProfile(p, native.c_str());
+    OpenProfile(p, read_from.c_str());
     LoadSettings(p, r.settings);
     const PluginSettings& s = r.settings;
 
@@ -171,21 +298,24 @@ CheckReport CheckSettings(const std::string& path) {
     table("KeyIndexLeft", s.KeyIndexLeft);
     table("KeyIndexRight", s.KeyIndexRight);
 
-    auto& w = r.warnings;
-    if (!r.file_found) {
-        w.push_back("no settings file at " + path + ": every setting is its default");
-        return r;
-    }
-
     // Sections and keys as they stand in the file, by our reader (the one the
     // module uses off Windows).
-    std::string bytes;
     ini::Document doc;
     try {
-        ReadFile(native, bytes);
         ini::Parse(bytes, doc);
     } catch (const std::bad_alloc&) {
         w.push_back("the file is too large to look over");
+        return r;
+    }
+
+    // A picture or a program under the wrong name: one word, not a warning
+    // for every line of noise in it.
+    const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+    if (const std::string why = NotText(utf16 ? std::string_view(doc.text) : bytes, utf16);
+        !why.empty()) {
+        w.push_back("the file is not text (" + why +
+                    "): a settings file is plain text, as Notepad saves it; nothing more in it is "
+                    "looked at");
         return r;
     }
 
@@ -201,7 +331,7 @@ CheckReport CheckSettings(const std::string& path) {
         const std::string_view text = doc.text;
         std::string_view header = ini::Trim(text.substr(3, text.find_first_of("\r\n") - 3));
         header = header.substr(0, std::min(header.find(']'), header.size() - 1) + 1);
-        w.push_back("line 1: a UTF-8 byte order mark stands before " + std::string(header) +
+        w.push_back("line 1: a UTF-8 byte order mark stands before " + Shown(header) +
                     ": Windows reads the mark as part of the line, so it is no header and the "
                     "keys below it are never read; save the file as ANSI, or as UTF-8 without "
                     "the byte order mark");
@@ -209,7 +339,7 @@ CheckReport CheckSettings(const std::string& path) {
     for (const ini::HeaderLine& line : divergences.unclosed) {
         w.push_back("line " + std::to_string(line.number) + ": " + Quote(line.text) +
                     " has no closing ']': Windows still reads it as section [" +
-                    std::string(ini::Trim(line.text.substr(1))) +
+                    Shown(ini::Trim(line.text.substr(1))) +
                     "], but it is most likely a typo, and other readers disagree; add the ']'");
     }
 
@@ -290,7 +420,7 @@ CheckReport CheckSettings(const std::string& path) {
             }
         }
         if (known == nullptr) {
-            w.push_back("section [" + std::string(section.name) + "] is never read");
+            w.push_back("section [" + Shown(section.name) + "] is never read");
             continue;
         }
         bool repeated = false;
@@ -299,7 +429,7 @@ CheckReport CheckSettings(const std::string& path) {
         }
         seen_sections.emplace_back(known->name);
         if (repeated) {
-            w.push_back("section [" + std::string(section.name) +
+            w.push_back("section [" + Shown(section.name) +
                         "] appears again: only its first appearance is read");
             continue;
         }
@@ -364,6 +494,12 @@ void PrintReport(const CheckReport& r, std::ostream& out, bool json) {
         nlohmann::ordered_json report;
         report["file"] = r.path;
         report["found"] = r.file_found;
+        if (!r.error.empty()) {
+            report["error"] = r.error;
+            out << report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                << '\n';
+            return;
+        }
         nlohmann::ordered_json settings = nlohmann::ordered_json::object();
         for (const CheckedValue& v : r.values) {
             settings[v.name] = {{"value", v.value}, {"from", v.from_file ? "file" : "default"}};
@@ -375,7 +511,11 @@ void PrintReport(const CheckReport& r, std::ostream& out, bool json) {
             << '\n';
         return;
     }
-    out << "settings read from " << r.path << (r.file_found ? "" : " (no such file)") << '\n';
+    if (!r.error.empty()) {
+        out << "cannot check " << r.path << ": " << r.error << '\n';
+        return;
+    }
+    out << "settings read from " << r.path << '\n';
     std::size_t width = 0;
     for (const auto& v : r.values) {
         width = std::max(width, v.name.size());
@@ -389,9 +529,56 @@ void PrintReport(const CheckReport& r, std::ostream& out, bool json) {
         return;
     }
     out << r.warnings.size() << (r.warnings.size() == 1 ? " warning:\n" : " warnings:\n");
-    for (const auto& warning : r.warnings) {
-        out << "  " << warning << '\n';
+    const std::size_t shown = std::min(r.warnings.size(), kWarningsShown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        out << "  " << r.warnings[i] << '\n';
     }
+    if (shown < r.warnings.size()) {
+        out << "  ... and " << r.warnings.size() - shown << " more (--json lists them all)\n";
+    }
+}
+
+std::string Shown(std::string_view text) {
+    std::string decoded;
+#ifdef _WIN32
+    if (!IsUtf8(text)) {
+        const int n = static_cast<int>(text.size());
+        std::wstring wide(text.size(), L'\0');
+        wide.resize(static_cast<std::size_t>(
+            MultiByteToWideChar(CP_ACP, 0, text.data(), n, wide.data(), n)));
+        const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                             nullptr, 0, nullptr, nullptr);
+        decoded.resize(static_cast<std::size_t>(size > 0 ? size : 0));
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), decoded.data(),
+                            size, nullptr, nullptr);
+        text = decoded;
+    }
+#endif
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&out](unsigned char c) {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        out += hex;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = Utf8Sequence(text.substr(i));
+        // C1 controls (U+0080..U+009F) drive some terminals as well.
+        const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (n == 0 || (n == 1 && (c < 0x20 || c == 0x7F))) {
+            escape(c);
+            ++i;
+        } else if (c1) {
+            escape(c);
+            escape(static_cast<unsigned char>(text[i + 1]));
+            i += 2;
+        } else {
+            out.append(text, i, n);
+            i += n;
+        }
+    }
+    return out;
 }
 
 } // namespace dravenlox::host

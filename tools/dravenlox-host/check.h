@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "keyswitch/keyswitch.h"
@@ -19,14 +20,28 @@ struct CheckedValue {
 struct CheckReport {
     std::string path;
     bool file_found = false;
+    // Why the file could not be read ("there is no such file", "it is a
+    // folder, not a file", ...); empty when it was. Nothing else is filled
+    // in then.
+    std::string error;
     PluginSettings settings;
     std::vector<CheckedValue> values;
     std::vector<std::string> warnings;
 };
 
-// Reads `path` with the module's own settings code and looks it over.
+// Reads `path` (UTF-8) with the module's own settings code and looks it over.
 CheckReport CheckSettings(const std::string& path);
 
+// Warnings shown before the rest are summed up as "... and N more" (the
+// JSON report holds them all).
+inline constexpr std::size_t kWarningsShown = 30;
+
 void PrintReport(const CheckReport& report, std::ostream& out, bool json);
+
+// Text from a settings file as it may be shown on a terminal: bytes that
+// are no UTF-8 (on Windows first read in the system's code page, as the
+// profile functions read them) and control characters are written \xNN,
+// so that an ESC or BEL in a file never drives the terminal.
+std::string Shown(std::string_view text);
 
 } // namespace dravenlox::host

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -30,6 +31,31 @@ inline bool ReadFile(const std::filesystem::path& path, std::string& bytes) {
     s << in.rdbuf();
     bytes = s.str();
     return true;
+}
+
+// A folder of its own in the temporary folder, removed with everything in
+// it when the record goes.
+struct ScratchFolder {
+    std::filesystem::path path;
+    ScratchFolder() = default;
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder() {
+        if (!path.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    }
+};
+
+inline bool MakeScratchFolder(ScratchFolder& folder, std::error_code& ec) {
+    std::random_device random;
+    const auto base = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        return false;
+    }
+    folder.path = base / ("dravenlox-host-" + std::to_string(random()));
+    return std::filesystem::create_directories(folder.path, ec);
 }
 
 } // namespace dravenlox::host

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,15 +51,17 @@ const char* const kSessionHelp =
     "  expect brake=N power=N reverser=N panel[I]=N sound[I]=N\n"
     "                     check the frame just run ('-' for an element not written)\n"
     "\n"
-    "Exit status: 0 success, 1 a failed expectation or a warning, 2 an error.\n";
+    "Exit status: 0 success, 1 a failed expectation, 2 an error.\n";
 
+// The folder this program lies in, however deep.
 fs::path OwnFolder() {
 #ifdef _WIN32
-    wchar_t path[MAX_PATH];
-    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) {
+    std::wstring path(32768, L'\0');
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0 || n >= path.size()) {
         return fs::current_path();
     }
+    path.resize(n);
     return fs::path(path).parent_path();
 #else
     std::error_code ec;
@@ -69,11 +70,36 @@ fs::path OwnFolder() {
 #endif
 }
 
+// A path as the user typed it, made whole against the current folder: the
+// Windows profile functions would look a bare name up in the Windows folder.
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    fs::path whole = fs::absolute(PathFromUtf8(path), ec);
+    if (ec) {
+        return path;
+    }
+    return Utf8FromPath(whole.lexically_normal().make_preferred());
+}
+
 bool StdinIsTerminal() {
 #ifdef _WIN32
     return _isatty(_fileno(stdin)) != 0;
 #else
     return isatty(STDIN_FILENO) != 0;
+#endif
+}
+
+// Whether the console was opened for this program alone, as when it is
+// started from Explorer or a file is dropped onto it: the window would
+// close as soon as the program ends, before the author could read it.
+bool AloneInOwnWindow() {
+#ifdef _WIN32
+    DWORD processes[2];
+    DWORD mode = 0;
+    return GetConsoleProcessList(processes, 2) == 1 &&
+           GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+#else
+    return false;
 #endif
 }
 
@@ -104,18 +130,6 @@ struct Options {
     bool json = false;
 };
 
-// A folder of its own for the module and a copy of the settings, removed
-// when the run is over.
-struct ScratchFolder {
-    fs::path path;
-    ~ScratchFolder() {
-        if (!path.empty()) {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        }
-    }
-};
-
 // The settings file a session names, relative to the session's folder.
 std::string SessionSettings(const std::vector<Command>& commands, const std::string& session) {
     for (const Command& c : commands) {
@@ -129,7 +143,7 @@ std::string SessionSettings(const std::vector<Command>& commands, const std::str
     return {};
 }
 
-int Run(Options o) {
+int RunSession(Options o) {
     // Parse the whole session before any call is made.
     std::vector<Command> commands;
     const bool interactive = o.operand.empty() && StdinIsTerminal();
@@ -153,6 +167,9 @@ int Run(Options o) {
             o.settings = SessionSettings(commands, o.operand);
         }
     }
+    if (!o.settings.empty()) {
+        o.settings = Absolute(o.settings);
+    }
 
     std::string module = o.module;
     ScratchFolder scratch;
@@ -162,17 +179,15 @@ int Run(Options o) {
             std::cerr << "dravenlox-host: cannot read settings " << o.settings << '\n';
             return kError;
         }
-        std::random_device random;
-        scratch.path = fs::temp_directory_path(ec) / ("dravenlox-host-" + std::to_string(random()));
-        const fs::path copy = scratch.path / PathFromUtf8(module).filename();
-        if (ec || !fs::create_directories(scratch.path, ec) ||
-            !fs::copy_file(PathFromUtf8(module), copy, ec) ||
+        if (!MakeScratchFolder(scratch, ec) ||
+            !fs::copy_file(PathFromUtf8(module), scratch.path / PathFromUtf8(module).filename(),
+                           ec) ||
             !fs::copy_file(PathFromUtf8(o.settings), scratch.path / kSettingsFileName, ec)) {
             std::cerr << "dravenlox-host: cannot set up " << Utf8FromPath(scratch.path) << " for "
                       << module << ": " << ec.message() << '\n';
             return kError;
         }
-        module = Utf8FromPath(copy);
+        module = Utf8FromPath(scratch.path / PathFromUtf8(module).filename());
     }
 
     LoadedModule loaded;
@@ -188,7 +203,7 @@ int Run(Options o) {
     runner.err = &std::cerr;
     runner.json = o.json;
     runner.file = file;
-    runner.settings_file = Utf8FromPath(PathFromUtf8(module).parent_path() / kSettingsFileName);
+    runner.settings_file = loaded.settings_file;
     if (interactive) {
         std::cout << "dravenlox-host: " << o.module << " loaded; one call per line, "
                   << "'help' for the list, end of input to quit\n";
@@ -225,33 +240,76 @@ int Run(Options o) {
         }
     }
     UnloadModule(loaded);
-    if (runner.failures > 0) {
-        std::cerr << "dravenlox-host: " << runner.failures
-                  << (runner.failures == 1 ? " expectation" : " expectations") << " failed\n";
-        return kFailed;
-    }
-    return 0;
+    // The closing line; with --json standard output holds JSON alone.
+    (o.json ? std::cerr : std::cout) << Summary(runner) << '\n';
+    return runner.failures > 0 ? kFailed : 0;
 }
 
-int Check(const Options& o) {
-    const std::string path =
-        o.operand.empty() ? Utf8FromPath(PathFromUtf8(o.module).parent_path() / kSettingsFileName)
-                          : o.operand;
+int CheckFile(const Options& o) {
+    std::string path;
+    if (o.operand.empty()) {
+        // Where the module itself looks: its own rule, from where it lies.
+        const fs::path module = PathFromUtf8(o.module);
+        PathChar beside[kPathCapacity];
+        if (!PathBeside(module.c_str(), kSettingsFileName, beside, kPathCapacity)) {
+            std::cerr << "dravenlox-host: the module " << o.module
+                      << " reads no settings file: the path of the " << kSettingsFileName
+                      << " beside it would be longer than " << kPathCapacity - 1
+                      << " characters, so it runs on its defaults. Move its folder to a shorter "
+                         "path.\n";
+            return kError;
+        }
+        path = Utf8FromPath(fs::path(beside));
+    } else {
+        path = Absolute(o.operand);
+    }
     const CheckReport report = CheckSettings(path);
+    if (!report.error.empty()) {
+        if (o.json) {
+            PrintReport(report, std::cout, true);
+        } else {
+            std::cerr << "dravenlox-host: ";
+            PrintReport(report, std::cerr, false);
+            if (o.operand.empty()) {
+                std::cerr << "The module runs on its defaults without it. Put a "
+                          << kSettingsFileName
+                          << " beside the module (the zip holds a starter file), or name one: "
+                             "dravenlox-host check FILE\n";
+            }
+        }
+        return kError;
+    }
     PrintReport(report, std::cout, o.json);
     return report.warnings.empty() ? 0 : kFailed;
+}
+
+// A file dropped onto the program in Explorer arrives as its one argument:
+// a session is run, anything else checked.
+bool DroppedFile(const std::vector<std::string>& args, Options& o, bool& run) {
+    if (args.size() != 2 || args[1].empty() || args[1][0] == '-' || args[1] == "run" ||
+        args[1] == "check") {
+        return false;
+    }
+    std::error_code ec;
+    const fs::path file = PathFromUtf8(args[1]);
+    if (!fs::is_regular_file(file, ec)) {
+        return false;
+    }
+    o.operand = args[1];
+    run = file.extension() == ".session";
+    return true;
 }
 
 int Main(std::vector<std::string> args) {
     CLI::App app{"dravenlox-host " DRAVENLOX_VERSION
                  ": a stand-in for the simulator, to try the Dravenlox module and its settings "
-                 "file",
+                 "file. With no arguments, checks the Dravenlox.ini beside the module; a file "
+                 "dropped onto the program is checked (a .session file is run).",
                  "dravenlox-host"};
     app.set_version_flag("--version", "dravenlox-host " DRAVENLOX_VERSION);
     // A path may start with '/' on Windows too (and under Wine it often
     // does): options are '--name' only.
     app.allow_windows_style_options(false);
-    app.require_subcommand(1);
     Options o;
 
     CLI::App* run = app.add_subcommand(
@@ -272,36 +330,46 @@ int Main(std::vector<std::string> args) {
     check->add_flag("--json", o.json, "The report as one JSON object");
     check->add_option("INI", o.operand,
                       "The settings file (default: the Dravenlox.ini beside the module)");
-    check->footer("Exit status: 0 no warnings, 1 warnings, 2 an error.");
+    check->footer("Exit status: 0 no warnings, 1 warnings, 2 the file cannot be read or the "
+                  "command line is not understood.");
 
-    // CLI11 takes the arguments last first, without the program's name.
-    std::reverse(args.begin(), args.end());
-    if (!args.empty()) {
-        args.pop_back();
+    bool run_dropped = false;
+    const bool dropped = DroppedFile(args, o, run_dropped);
+    if (!dropped && args.size() > 1) {
+        // CLI11 takes the arguments last first, without the program's name.
+        std::vector<std::string> rest(args.rbegin(), args.rend() - 1);
+        app.require_subcommand(1);
+        try {
+            app.parse(rest);
+        } catch (const CLI::ParseError& e) {
+            const int status = app.exit(e);
+            return status == 0 ? 0 : kError;
+        }
     }
-    try {
-        app.parse(args);
-    } catch (const CLI::ParseError& e) {
-        const int status = app.exit(e);
-        return status == 0 ? 0 : kError;
+    o.module = o.module.empty() ? Utf8FromPath(OwnFolder() / kModuleFile) : Absolute(o.module);
+    if (dropped) {
+        return run_dropped ? RunSession(o) : CheckFile(o);
     }
-    if (o.module.empty()) {
-        o.module = Utf8FromPath(OwnFolder() / kModuleFile);
-    }
-    return run->parsed() ? Run(o) : Check(o);
+    return run->parsed() ? RunSession(o) : CheckFile(o);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    int status = kError;
     try {
 #ifdef _WIN32
         // What we print is UTF-8, paths included.
         SetConsoleOutputCP(CP_UTF8);
 #endif
-        return Main(Arguments(argc, argv));
+        status = Main(Arguments(argc, argv));
     } catch (const std::exception& e) {
         std::cerr << "dravenlox-host: " << e.what() << '\n';
-        return kError;
     }
+    if (AloneInOwnWindow()) {
+        std::cout << "\nPress Enter to close." << std::flush;
+        std::string line;
+        std::getline(std::cin, line);
+    }
+    return status;
 }

@@ -98,6 +98,7 @@ void Check(Runner& r, const Command& c) {
             break;
         }
         const std::int32_t expected = e.unwritten ? kUnwrittenMarker : e.value;
+        ++r.expectations;
         if (actual != expected) {
             ++r.failures;
             *r.err << r.file << ':' << c.line << ": frame " << r.last.number << ": " << e.text
@@ -126,16 +127,32 @@ void Execute(Runner& r, const Command& c) {
                           std::to_string(story.EmergencyBrake));
         break;
     case Op::Initialize: {
+        DebugCapture capture;
+        BeginDebugCapture(capture);
         api.Initialize();
+        const std::vector<std::string> said = EndDebugCapture(capture);
         const std::filesystem::path settings = PathFromUtf8(r.settings_file);
-        std::error_code ec;
-        const bool found = std::filesystem::is_regular_file(settings, ec);
-        LoadSettings(settings.c_str(), r.story_settings);
+        const bool found =
+            LoadSettings(r.settings_file.empty() ? nullptr : settings.c_str(), r.story_settings);
         ResetRuntime(story);
-        r.calls.push_back(std::string("initialize: ") +
-                          (found ? "settings read" : "no settings file, defaults") +
-                          "; key off, reverser " + std::to_string(kResetReverser) + " and brake " +
-                          std::to_string(kResetBrake) + " until reported");
+        const std::string reset = "; key off, reverser " + std::to_string(kResetReverser) +
+                                  " and brake " + std::to_string(kResetBrake) + " until reported";
+        if (said.empty()) {
+            r.calls.push_back(std::string("initialize: ") +
+                              (found ? "settings read" : "no settings file, defaults") + reset);
+        } else {
+            // What the module itself said it read. Its settings file is
+            // named as the session knows it, not by the folder the tool
+            // chose for it.
+            std::string line = said.back();
+            if (!r.settings_file.empty()) {
+                for (std::size_t at = line.find(r.settings_file); at != std::string::npos;
+                     at = line.find(r.settings_file, at)) {
+                    line.replace(at, r.settings_file.size(), kSettingsFileName);
+                }
+            }
+            r.calls.push_back("initialize: " + line + reset);
+        }
         break;
     }
     case Op::Power:
@@ -169,7 +186,13 @@ void Execute(Runner& r, const Command& c) {
         if (r.json) {
             *r.out << Json{{"version", api.GetPluginVersion()}}.dump() << '\n';
         } else {
-            *r.out << "version " << api.GetPluginVersion() << '\n';
+            const std::int32_t version = api.GetPluginVersion();
+            *r.out << "version " << version
+                   << (version == kPluginVersion
+                           ? " (the interface version the simulator accepts)"
+                           : " (not " + std::to_string(kPluginVersion) +
+                                 ", the interface version the simulator accepts)")
+                   << '\n';
         }
         break;
     case Op::Frames:
@@ -189,6 +212,21 @@ void Execute(Runner& r, const Command& c) {
         Check(r, c);
         break;
     }
+}
+
+std::string Summary(const Runner& r) {
+    std::string line =
+        std::to_string(r.frames) + (r.frames == 1 ? " frame run, " : " frames run, ");
+    const std::string noun = r.expectations == 1 ? " expectation" : " expectations";
+    if (r.expectations == 0) {
+        return line + "no expectations";
+    }
+    if (r.failures > 0) {
+        return line + std::to_string(r.failures) + " of " + std::to_string(r.expectations) + noun +
+               " failed";
+    }
+    return line + (r.expectations == 1 ? "" : "all ") + std::to_string(r.expectations) + noun +
+           " held";
 }
 
 } // namespace dravenlox::host

@@ -35,6 +35,7 @@ struct Runner {
     // module reads it too, to tell what each call did.
     std::string settings_file;
     int frames = 0;
+    int expectations = 0; // checked, one per name=value
     int failures = 0;
     bool header_printed = false;
     FrameResult last;
@@ -45,5 +46,9 @@ struct Runner {
 
 // Carries out one command. Failed expectations are counted in the runner.
 void Execute(Runner& runner, const Command& command);
+
+// How the session went, in one line: "7 frames run, all 12 expectations
+// held", "7 frames run, 2 of 12 expectations failed".
+std::string Summary(const Runner& runner);
 
 } // namespace dravenlox::host
