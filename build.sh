@@ -54,6 +54,7 @@ dist() {
   export SOURCE_DATE_EPOCH
   rm -rf build/dist
   mkdir -p build/dist
+  build web # the Lab page that both archives carry
   for preset in dist-windows dist-linux; do
     build "$preset"
     (cd "build/$preset" && cpack -B "$PWD/../dist" >/dev/null)
@@ -129,7 +130,7 @@ test)
   tests/reproducible_test.sh
   ;;
 dist)
-  deps "${packages[@]}"
+  deps "${packages[@]}" "${web_packages[@]}"
   dist
   ;;
 bench)

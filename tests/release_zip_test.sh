@@ -1,11 +1,13 @@
 #!/bin/sh
 # The release zip as a vehicle author meets it: unpacked into a folder whose
 # name has blanks and letters beyond ASCII, on a Windows with nothing else
-# installed (a new Wine prefix), and used from there.
+# installed (a new Wine prefix), and used from there as an author would: by
+# typing, by dropping a file onto the tool, by a double-click.
 #   tests/release_zip_test.sh ZIP VERSION
 set -eu
 zip=$(realpath "$1")
 version=$2
+page_test=$(realpath "$(dirname "$0")/../web/test/open-page.mjs")
 work=$(mktemp -d)
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
 cleanup() {
@@ -21,6 +23,7 @@ folder="$work/Mein Zug – 車両データ (v2)"
 mkdir -p "$folder"
 unzip -q "$zip" -d "$folder"
 cd "$folder"/Dravenlox-*-win64
+here=$(winepath -w "$PWD")
 
 passed=0
 failed=0
@@ -37,7 +40,17 @@ step() {
     sed 's/^/    /' "$work/out"
   fi
 }
-host() { wine ./dravenlox-host.exe "$@"; }
+# host ARGS...: the tool, its output with Windows line ends made plain.
+host() { wine ./dravenlox-host.exe "$@" </dev/null | tr -d '\r'; }
+# reads_starter ARGS...: check reads the starter file in this folder, by its
+# full path, and takes ECB from it (the starter file sets every key).
+reads_starter() {
+  out=$(host "$@")
+  printf '%s\n' "$out"
+  printf '%s\n' "$out" | grep -qxF "settings read from $here\\Dravenlox.ini" &&
+    printf '%s\n' "$out" | grep -qx '  SetSpec/ECB  *1 (interlock on)' &&
+    printf '%s\n' "$out" | grep -qx 'no warnings'
+}
 
 step "only system DLLs imported" sh -c '
   for file in Dravenlox.dll dravenlox-host.exe; do
@@ -46,16 +59,61 @@ step "only system DLLs imported" sh -c '
     grep -vxE "kernel32.dll|msvcrt.dll|shell32.dll" && exit 1 || exit 0'
 step "dravenlox-host.exe --version" sh -c \
   "wine ./dravenlox-host.exe --version | tr -d '\r' | grep -qx 'dravenlox-host $version'"
-step "check of the starter Dravenlox.ini: no warnings" sh -c \
-  "wine ./dravenlox-host.exe check | tr -d '\r' | grep -qx 'no warnings'"
+step "check Dravenlox.ini: the file in this folder" reads_starter check Dravenlox.ini
+step "check .\\Dravenlox.ini" reads_starter check '.\Dravenlox.ini'
+step "check ..\\FOLDER\\Dravenlox.ini" reads_starter check "..\\$(basename "$PWD")\\Dravenlox.ini"
+step "check with no argument: the file beside the module" reads_starter check
+step "a settings file dropped onto the tool" reads_starter "$here\\Dravenlox.ini"
+step "a session dropped onto the tool" sh -c \
+  "wine ./dravenlox-host.exe '$here\\examples\\two-left-three-right.session' </dev/null |
+    tr -d '\r' | tail -n 1 | grep -qx '7 frames run, all 20 expectations held'"
 for session in examples/*.session; do
   name=$(basename "$session" .session)
   if grep -q '^settings ' "$session"; then
-    step "run $session (it names its settings)" host run "$session"
+    step "run $session (it names its settings)" sh -c \
+      "wine ./dravenlox-host.exe run '$session' </dev/null | tr -d '\r' | tail -n 1 |
+        grep -qE '^[0-9]+ frames run, all [0-9]+ expectations held$'"
   else
     step "run $session with examples/$name.ini" host run --settings "examples/$name.ini" "$session"
   fi
 done
+# A double-click gives the tool a console of its own (a terminal of its own
+# under Wine): it checks the file beside it and waits for Enter. Started
+# from a Command Prompt it never waits.
+step "started alone, it checks and waits for Enter" sh -c '
+  (sleep 2; printf "\r") | timeout 60 script -qec "wine ./dravenlox-host.exe" /dev/null >"$0"
+  status=$?
+  # What the console showed, without the terminal'"'"'s cursor moves.
+  screen() { sed -e "s/\x1b\[?25[lh]//g" -e "s/\x1b\[K\x1b\[1C/ /g" -e "s/\x1b\[[0-9;]*[A-Za-z]//g" | tr -d "\r"; }
+  screen <"$0"
+  [ "$status" -eq 0 ] && screen <"$0" | grep -q "^no warnings" &&
+    screen <"$0" | grep -q "^Press Enter to close"' "$work/screen"
+step "started from a Command Prompt, it does not wait" sh -c '
+  sleep 5 | timeout 60 script -qec "wine cmd /c dravenlox-host.exe check" /dev/null >"$0"
+  status=$?
+  cat "$0"
+  [ "$status" -eq 0 ] && ! grep -q "Press" "$0"' "$work/screen"
+# With the tool in a folder too deep for the module's settings path, check
+# says so instead of reading some other file.
+deep="$work/$(printf 'a%.0s' $(seq 100))/$(printf 'b%.0s' $(seq 100))/$(printf 'c%.0s' $(seq 60))"
+mkdir -p "$deep"
+cp dravenlox-host.exe Dravenlox.dll "$deep"
+step "a folder too deep: check says the module runs on its defaults" sh -c '
+  wine "$0/dravenlox-host.exe" check </dev/null >"$1" 2>&1
+  status=$?
+  cat "$1"
+  [ "$status" -eq 2 ] && grep -q "would be longer than 259 characters" "$1"' "$deep" "$work/deep"
+# The author's files open in Notepad on any Windows.
+step "README.txt: CRLF line ends and a UTF-8 byte order mark" sh -c '
+  [ "$(head -c 3 README.txt | od -An -tx1 | tr -d " ")" = efbbbf ] &&
+    [ "$(grep -c "$(printf "\r")\$" README.txt)" -eq "$(wc -l <README.txt)" ] &&
+    grep -q "^Version '"$version"'" README.txt'
+step "every text file: CRLF line ends; settings and sessions plain ASCII" sh -c '
+  for f in LICENSE.txt CHANGELOG.txt Dravenlox.ini examples/*; do
+    [ "$(grep -c "$(printf "\r")\$" "$f")" -eq "$(wc -l <"$f")" ] || { echo "$f: not CRLF"; exit 1; }
+  done
+  ! LC_ALL=C grep -l "[^ -~[:space:]]" Dravenlox.ini examples/*'
+step "Dravenlox-Lab.html opens from here in a browser" node "$page_test" "$PWD/Dravenlox-Lab.html"
 echo "release zip: $passed passed, $failed failed"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
