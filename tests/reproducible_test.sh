@@ -21,7 +21,8 @@ rm -f "$other.log"
 passed=0
 failed=0
 for file in build/dist-windows/Dravenlox.dll build/dist-windows/dravenlox-host.exe \
-  build/dist-linux/Dravenlox.so build/dist-linux/dravenlox-host build/dist/Dravenlox-*.zip \
+  build/dist-linux/Dravenlox.so build/dist-linux/dravenlox-host build/web/dravenlox-lab.html \
+  build/dist/Dravenlox-*.zip \
   build/dist/Dravenlox-*.tar.gz; do
   first=$(sha256sum <"$file" | cut -d' ' -f1)
   second=$(sha256sum <"$other/$file" | cut -d' ' -f1)
