@@ -76,9 +76,9 @@ int main(int argc, char** argv) {
     const fs::path module = folder / fs::path(module_path).filename();
     fs::copy_file(module_path, module, fs::copy_options::overwrite_existing);
 
-    host::LoadedModule loaded;
+    standin::LoadedModule loaded;
     std::string error;
-    if (!host::LoadModule(module.string(), loaded, error)) {
+    if (!standin::LoadModule(module.string(), loaded, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
 #endif
         std::fflush(stdout);
     }
-    host::UnloadModule(loaded);
+    standin::UnloadModule(loaded);
     std::error_code ec;
     fs::remove_all(folder, ec);
     return 0;

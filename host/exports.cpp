@@ -1,73 +1,52 @@
-// Each export is a thin door into the key switch or the settings load.
-// Nothing here may throw: an exception must never reach the host.
+// Each export is a thin door into the key switch or the settings load. All
+// are noexcept: should anything below ever throw, the program ends here,
+// at the boundary, rather than unwinding into the host.
 #include "host/exports.h"
 
 #include "host/module_state.h"
 
 using namespace dravenlox;
 
-namespace {
-// The host's calls that the key switch has no use for share this body.
-void Ignored() noexcept {}
-} // namespace
+// The host's calls that the key switch has no use for.
+void Dispose() noexcept {}
+void DoorClose() noexcept {}
+void DoorOpen() noexcept {}
+void HornBlow() noexcept {}
+void KeyUp() noexcept {} // a turn happens on the press alone
+void Load() noexcept {}
+void SetBeaconData() noexcept {}
+void SetSignal() noexcept {}
 
-void Dispose() {
-    Ignored();
-}
-void DoorClose() {
-    Ignored();
-}
-void DoorOpen() {
-    Ignored();
-}
-void HornBlow() {
-    Ignored();
-}
-// A turn happens on the press alone.
-void KeyUp() {
-    Ignored();
-}
-void Load() {
-    Ignored();
-}
-void SetBeaconData() {
-    Ignored();
-}
-void SetSignal() {
-    Ignored();
-}
-
-std::int32_t GetPluginVersion() {
+std::int32_t GetPluginVersion() noexcept {
     return kPluginVersion;
 }
 
-void SetVehicleSpec(const VehicleSpec& vehicle) {
+void SetVehicleSpec(const VehicleSpec& vehicle) noexcept {
     dravenlox::SetVehicleSpec(Module().runtime, vehicle);
 }
 
-void Initialize() {
+void Initialize() noexcept {
     ModuleState& m = Module();
-    const bool found = LoadSettings(m.settings_path.text, m.settings);
-    ResetRuntime(m.runtime);
-    ReportSettingsLoad(found);
+    ReportSettingsLoad(StartRun(m.settings_path.text, m.settings, m.runtime));
 }
 
-void SetPower(std::int32_t power) {
-    Module().runtime.DriverPower = power;
+void SetPower(std::int32_t power) noexcept {
+    dravenlox::SetPower(Module().runtime, power);
 }
-void SetBrake(std::int32_t brake) {
-    Module().runtime.DriverBrake = brake;
+void SetBrake(std::int32_t brake) noexcept {
+    dravenlox::SetBrake(Module().runtime, brake);
 }
-void SetReverser(std::int32_t reverser) {
-    Module().runtime.DriverReverser = reverser;
+void SetReverser(std::int32_t reverser) noexcept {
+    dravenlox::SetReverser(Module().runtime, reverser);
 }
 
-void KeyDown(std::int32_t key) {
+void KeyDown(std::int32_t key) noexcept {
     ModuleState& m = Module();
     dravenlox::KeyDown(m.settings, m.runtime, key);
 }
 
-HandleOutput Elapse(const VehicleState& /*state*/, std::int32_t* panel, std::int32_t* sound) {
+HandleOutput Elapse(const VehicleState& /*state*/, std::int32_t* panel,
+                    std::int32_t* sound) noexcept {
     ModuleState& m = Module();
     return dravenlox::Elapse(m.settings, m.runtime, panel, sound);
 }

@@ -1,8 +1,10 @@
 // The sixteen functions the host calls, with C linkage and plain names.
+// None of them lets an exception out: that would end the host.
 #pragma once
 
 #include <cstdint>
 
+#include "host/export_list.h"
 #include "host/host_records.h"
 
 #if defined(_WIN32)
@@ -14,20 +16,7 @@
 #define DRAVENLOX_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
-DRAVENLOX_EXPORT void Dispose();
-DRAVENLOX_EXPORT void DoorClose();
-DRAVENLOX_EXPORT void DoorOpen();
-DRAVENLOX_EXPORT dravenlox::HandleOutput Elapse(const dravenlox::VehicleState& state,
-                                                std::int32_t* panel, std::int32_t* sound);
-DRAVENLOX_EXPORT std::int32_t GetPluginVersion();
-DRAVENLOX_EXPORT void HornBlow();
-DRAVENLOX_EXPORT void Initialize();
-DRAVENLOX_EXPORT void KeyDown(std::int32_t key);
-DRAVENLOX_EXPORT void KeyUp();
-DRAVENLOX_EXPORT void Load();
-DRAVENLOX_EXPORT void SetBeaconData();
-DRAVENLOX_EXPORT void SetBrake(std::int32_t brake);
-DRAVENLOX_EXPORT void SetPower(std::int32_t power);
-DRAVENLOX_EXPORT void SetReverser(std::int32_t reverser);
-DRAVENLOX_EXPORT void SetSignal();
-DRAVENLOX_EXPORT void SetVehicleSpec(const dravenlox::VehicleSpec& vehicle);
+#define DRAVENLOX_DECLARE_EXPORT(name, result, parameters, arguments)                              \
+    DRAVENLOX_EXPORT result name parameters noexcept;
+DRAVENLOX_EXPORTS(DRAVENLOX_DECLARE_EXPORT)
+#undef DRAVENLOX_DECLARE_EXPORT

@@ -5,13 +5,17 @@
 namespace dravenlox {
 namespace {
 // constinit: filled before any constructor runs, so the module entry may use
-// it whatever order the loader runs the static constructors in. (The Lab's
-// WebAssembly standard library cannot make a vector at compile time; there
-// is no module entry there, and the page sets the path after start-up.)
-#if defined(__cpp_lib_constexpr_vector)
-constinit
+// it whatever order the loader runs the static constructors in; were it
+// built at start-up, it could wipe the settings path the entry had set, and
+// the module would run on its defaults without a word. A native build that
+// cannot do this does not build. The Lab's WebAssembly standard library
+// cannot make a vector at compile time, and needs not: there is no module
+// entry in the page, which sets the path after start-up.
+#if defined(__EMSCRIPTEN__)
+ModuleState g_module;
+#else
+constinit ModuleState g_module;
 #endif
-    ModuleState g_module;
 } // namespace
 
 ModuleState& Module() noexcept {

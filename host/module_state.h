@@ -1,5 +1,7 @@
 // The module-wide records: one of each from load to unload, as the host
-// expects of a plug-in. Zero and empty until the first Initialize.
+// expects of a plug-in. Zero and empty until the first Initialize. The host
+// calls the exports one at a time from its own thread, so the records take
+// no lock.
 #pragma once
 
 #include "keyswitch/keyswitch.h"

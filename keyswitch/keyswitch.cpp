@@ -20,6 +20,14 @@ std::int32_t Limit(std::int32_t count, const std::vector<std::int32_t>& table) n
     return std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(table.size()));
 }
 
+// One step from `position`, kept within -left..right. Reckoned wide: a
+// record filled by hand may hold any position.
+std::int32_t Step(std::int32_t position, std::int32_t step, std::int32_t left,
+                  std::int32_t right) noexcept {
+    const std::int64_t to = static_cast<std::int64_t>(position) + step;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(to, -left, right));
+}
+
 void Write(std::int32_t* array, std::int32_t index, std::int32_t value) noexcept {
     if (array != nullptr && index >= 0 && index < kHostArrayLength) {
         array[index] = value;
@@ -43,6 +51,18 @@ void SetVehicleSpec(PluginRuntime& runtime, const VehicleSpec& vehicle) noexcept
         static_cast<std::int32_t>(static_cast<std::uint32_t>(vehicle.BrakeNotches) + 1U);
 }
 
+void SetPower(PluginRuntime& runtime, std::int32_t power) noexcept {
+    runtime.DriverPower = power;
+}
+
+void SetBrake(PluginRuntime& runtime, std::int32_t brake) noexcept {
+    runtime.DriverBrake = brake;
+}
+
+void SetReverser(PluginRuntime& runtime, std::int32_t reverser) noexcept {
+    runtime.DriverReverser = reverser;
+}
+
 void ResetRuntime(PluginRuntime& runtime) noexcept {
     runtime.DriverBrake = kResetBrake;
     runtime.DriverPower = 0;
@@ -60,10 +80,10 @@ void KeyDown(const PluginSettings& settings, PluginRuntime& runtime, std::int32_
     const std::int32_t left = Limit(settings.LeftKeySw, settings.KeyIndexLeft);
     const std::int32_t right = Limit(settings.RightKeySw, settings.KeyIndexRight);
     if (key == settings.TurnLeft) {
-        Arrive(runtime, std::clamp(runtime.KeyPosition - 1, -left, right));
+        Arrive(runtime, Step(runtime.KeyPosition, -1, left, right));
     }
     if (key == settings.TurnRight) {
-        Arrive(runtime, std::clamp(runtime.KeyPosition + 1, -left, right));
+        Arrive(runtime, Step(runtime.KeyPosition, 1, left, right));
     }
 }
 

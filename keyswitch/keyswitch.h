@@ -54,7 +54,14 @@ std::int32_t ClampKeyCount(std::int32_t count) noexcept;
 // interlock on, the brake at emergency.
 bool TurnAllowed(const PluginSettings& settings, const PluginRuntime& runtime) noexcept;
 
+// What the host's calls do to the key switch. The exports call these on the
+// module's own records, and the stand-in on the key switch it runs beside a
+// loaded module: both follow the very same steps.
 void SetVehicleSpec(PluginRuntime& runtime, const VehicleSpec& vehicle) noexcept;
+// The driver's handles: the value is stored, nothing else happens.
+void SetPower(PluginRuntime& runtime, std::int32_t power) noexcept;
+void SetBrake(PluginRuntime& runtime, std::int32_t brake) noexcept;
+void SetReverser(PluginRuntime& runtime, std::int32_t reverser) noexcept;
 void ResetRuntime(PluginRuntime& runtime) noexcept;
 void KeyDown(const PluginSettings& settings, PluginRuntime& runtime, std::int32_t key) noexcept;
 // Either array may be null: it is then left alone. Elements outside

@@ -84,6 +84,12 @@ bool LoadSettings(const PathChar* path, PluginSettings& settings) noexcept {
     return profile.found;
 }
 
+bool StartRun(const PathChar* path, PluginSettings& settings, PluginRuntime& runtime) noexcept {
+    const bool found = LoadSettings(path, settings);
+    ResetRuntime(runtime);
+    return found;
+}
+
 void LoadSettings(const Profile& profile, PluginSettings& settings) noexcept {
     settings.ECB = ProfileInt(profile, kSetSpec, "ECB", kDefaultECB ? 1 : 0) != 0;
     settings.LeftKeySw =

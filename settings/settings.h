@@ -63,4 +63,8 @@ bool LoadSettings(const PathChar* path, PluginSettings& settings) noexcept;
 // The same from a profile already open.
 void LoadSettings(const Profile& profile, PluginSettings& settings) noexcept;
 
+// What Initialize does, the start of a run: the settings read afresh from
+// `path`, then the run-time record reset. Returns whether there was a file.
+bool StartRun(const PathChar* path, PluginSettings& settings, PluginRuntime& runtime) noexcept;
+
 } // namespace dravenlox

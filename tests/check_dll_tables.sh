@@ -1,10 +1,13 @@
 #!/bin/sh
 # The DLL as a user drops it beside the host: its export directory names
 # Dravenlox.dll and lists the sixteen entry points, undecorated, with ordinals
-# 1 to 16 in this order; it imports nothing but DLLs every Windows has.
+# 1 to 16 in the order of EXPORTS (one name a line, made from
+# host/export_list.h); it imports nothing but DLLs every Windows has.
+#   check_dll_tables.sh OBJDUMP DLL EXPORTS
 set -eu
 objdump=$1
 dll=$2
+list=$3
 tables=$("$objdump" -p "$dll")
 fail=0
 
@@ -13,22 +16,10 @@ if [ "$name" != "Dravenlox.dll" ]; then
   echo "export directory names '$name', not Dravenlox.dll"; fail=1
 fi
 
-expected="1 Dispose
-2 DoorClose
-3 DoorOpen
-4 Elapse
-5 GetPluginVersion
-6 HornBlow
-7 Initialize
-8 KeyDown
-9 KeyUp
-10 Load
-11 SetBeaconData
-12 SetBrake
-13 SetPower
-14 SetReverser
-15 SetSignal
-16 SetVehicleSpec"
+expected=$(awk '{ print NR, $0 }' "$list")
+if [ "$(printf '%s\n' "$expected" | wc -l)" -ne 16 ]; then
+  echo "$list does not hold the host's sixteen names"; exit 1
+fi
 # The name table lists "[   i] Name", i counting from 0 above the ordinal base.
 base=$(printf '%s\n' "$tables" | sed -n 's/.*Ordinal Base \([0-9]\+\).*/\1/p' | head -n 1)
 exports=$(printf '%s\n' "$tables" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |

@@ -16,7 +16,7 @@
 namespace dravenlox {
 namespace {
 
-using host::LoadedModule;
+using standin::LoadedModule;
 using testing::TempDir;
 
 constexpr std::int32_t kMarker = -7777;
@@ -47,15 +47,15 @@ class Installed {
         std::filesystem::copy_file(BuiltModule(), target,
                                    std::filesystem::copy_options::overwrite_existing);
         std::string error;
-        loaded_ = host::LoadModule(host::Utf8FromPath(target), module_, error);
+        loaded_ = standin::LoadModule(standin::Utf8FromPath(target), module_, error);
         EXPECT_TRUE(loaded_) << error;
     }
-    ~Installed() { host::UnloadModule(module_); }
+    ~Installed() { standin::UnloadModule(module_); }
     Installed(const Installed&) = delete;
     Installed& operator=(const Installed&) = delete;
 
     bool loaded() const { return loaded_; }
-    const host::ModuleApi& api() const { return module_.api; }
+    const standin::ModuleApi& api() const { return module_.api; }
     const std::string& file() const { return module_.file; }
 
   private:
@@ -81,7 +81,7 @@ struct Arrays {
     }
 };
 
-HandleOutput Frame(const host::ModuleApi& api, Arrays& a, double fill = 0.0) {
+HandleOutput Frame(const standin::ModuleApi& api, Arrays& a, double fill = 0.0) {
     VehicleState state{};
     state.Leading = fill;
     for (auto& b : state.NotRead) {
@@ -94,7 +94,7 @@ TEST(Module, DefaultsWithNoSettingsFile) {
     const TempDir dir;
     const Installed m(dir.path());
     ASSERT_TRUE(m.loaded());
-    const host::ModuleApi& api = m.api();
+    const standin::ModuleApi& api = m.api();
     EXPECT_EQ(api.GetPluginVersion(), 131072);
     api.Load();
     api.SetVehicleSpec(VehicleSpec{8, {}});
@@ -150,14 +150,14 @@ TEST(Module, DefaultsWithNoSettingsFile) {
 
 // The lines the module sends for a debug-output viewer while `call` runs.
 template <typename Call> std::vector<std::string> Said(Call call) {
-    host::DebugCapture capture;
-    host::BeginDebugCapture(capture);
+    standin::DebugCapture capture;
+    standin::BeginDebugCapture(capture);
     call();
-    return host::EndDebugCapture(capture);
+    return standin::EndDebugCapture(capture);
 }
 
 std::string Shown(const std::filesystem::path& path) {
-    return host::Utf8FromPath(std::filesystem::path(path).make_preferred());
+    return standin::Utf8FromPath(std::filesystem::path(path).make_preferred());
 }
 
 const std::string kSays = "Dravenlox " DRAVENLOX_VERSION ": ";
@@ -166,7 +166,7 @@ TEST(Module, SaysOnceAtEveryInitializeWhatItReadAndNothingPerFrameOrKey) {
     const TempDir dir;
     const Installed m(dir.path());
     ASSERT_TRUE(m.loaded());
-    const host::ModuleApi& api = m.api();
+    const standin::ModuleApi& api = m.api();
     const std::string settings = Shown(dir.path() / "Dravenlox.ini");
     EXPECT_EQ(Said([&] { api.SetVehicleSpec(VehicleSpec{8, {}}); }), std::vector<std::string>{});
     EXPECT_EQ(Said([&] { api.Initialize(); }),
@@ -208,7 +208,7 @@ TEST(Module, BeforeAnyInitializeEverySettingIsZero) {
     dir.Write("Dravenlox.ini", "[KeyAssign]\nTurnLeft=A1\n"); // not read until Initialize
     const Installed m(dir.path());
     ASSERT_TRUE(m.loaded());
-    const host::ModuleApi& api = m.api();
+    const standin::ModuleApi& api = m.api();
     api.KeyDown(0); // both turn keys are code 0, both counts 0
     Arrays a;
     const HandleOutput o = Frame(api, a);
@@ -228,7 +228,7 @@ TEST(Module, ReadsItsSettingsFileAtEveryInitializeWhateverItsOwnName) {
               "[KeyIndexLeft]\n1=21\n2=22\n[KeyAssign]\nTurnLeft=A1\nTurnRight=A2\n");
     const Installed m(dir.path(), "Renamed.module");
     ASSERT_TRUE(m.loaded());
-    const host::ModuleApi& api = m.api();
+    const standin::ModuleApi& api = m.api();
     api.SetVehicleSpec(VehicleSpec{5, {}});
     api.Initialize();
     api.SetReverser(0);
@@ -261,7 +261,7 @@ TEST(Module, BadSettingsNeverReachOutsideTheHostsArrays) {
                                "[Output]\nKeySwState=256\nKeyClSound=-1\nKeyOpSound=4294967295\n");
     const Installed m(dir.path());
     ASSERT_TRUE(m.loaded());
-    const host::ModuleApi& api = m.api();
+    const standin::ModuleApi& api = m.api();
     api.SetVehicleSpec(VehicleSpec{8, {}});
     api.Initialize();
     api.SetReverser(0);
@@ -304,7 +304,7 @@ TEST(Module, AFolderTooLongForTheSettingsPathReadsTheDefaults) {
     std::ofstream(folder / "Dravenlox.ini") << "[SetSpec]\nECB=0\n[Output]\nKeySwState=3\n";
     const Installed m(folder, module);
     ASSERT_TRUE(m.loaded());
-    const host::ModuleApi& api = m.api();
+    const standin::ModuleApi& api = m.api();
     api.SetVehicleSpec(VehicleSpec{8, {}});
     // It says why it reads nothing.
     EXPECT_EQ(Said([&] { api.Initialize(); }),
@@ -335,12 +335,12 @@ TEST(Module, FindsItsSettingsInAFolderNamedInAnyScript) {
     const TempDir dir;
     for (const char* name : folders) {
         SCOPED_TRACE(name);
-        const auto folder = dir.path() / host::PathFromUtf8(name);
+        const auto folder = dir.path() / standin::PathFromUtf8(name);
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "Dravenlox.ini") << "[SetSpec]\nECB=0\n[Output]\nKeySwState=3\n";
         const Installed m(folder);
         ASSERT_TRUE(m.loaded());
-        const host::ModuleApi& api = m.api();
+        const standin::ModuleApi& api = m.api();
         api.SetVehicleSpec(VehicleSpec{8, {}});
         api.Initialize();
         api.SetBrake(4);

@@ -17,15 +17,16 @@
 #include "files.h"
 #include "host/exports.h"
 #include "host/module_state.h"
+#include "recording.h"
+#include "reference.h"
 #include "runner.h"
 #include "session.h"
 #include "settings/settings.h"
-#include "story.h"
 
 namespace {
 
 using namespace dravenlox;
-using namespace dravenlox::host;
+using namespace dravenlox::standin;
 using Json = nlohmann::ordered_json;
 
 // The module's folder in the page's memory: the settings file it reads at
@@ -52,22 +53,9 @@ struct Lab {
 
     Lab() {
         // The exports, linked in: what the host would find by name.
-        api.Dispose = &::Dispose;
-        api.DoorClose = &::DoorClose;
-        api.DoorOpen = &::DoorOpen;
-        api.Elapse = &::Elapse;
-        api.GetPluginVersion = &::GetPluginVersion;
-        api.HornBlow = &::HornBlow;
-        api.Initialize = &::Initialize;
-        api.KeyDown = &::KeyDown;
-        api.KeyUp = &::KeyUp;
-        api.Load = &::Load;
-        api.SetBeaconData = &::SetBeaconData;
-        api.SetBrake = &::SetBrake;
-        api.SetPower = &::SetPower;
-        api.SetReverser = &::SetReverser;
-        api.SetSignal = &::SetSignal;
-        api.SetVehicleSpec = &::SetVehicleSpec;
+#define DRAVENLOX_LINKED(name, result, parameters, arguments) api.name = &::name;
+        DRAVENLOX_EXPORTS(DRAVENLOX_LINKED)
+#undef DRAVENLOX_LINKED
         std::filesystem::create_directories("/lab");
         // What the module entry does on attach: the settings file beside it.
         std::snprintf(Module().settings_path.text, sizeof Module().settings_path.text, "%s",
@@ -77,7 +65,7 @@ struct Lab {
         runner.err = &err;
         runner.json = true;
         runner.file = "lab";
-        runner.settings_file = kModuleSettings;
+        runner.reference.settings_file = kModuleSettings;
     }
 };
 
@@ -123,7 +111,7 @@ void SetSettings(const std::string& text) {
 }
 
 // What check prints of `text`, as text and as JSON.
-std::string Check(const std::string& text) {
+std::string CheckDraft(const std::string& text) {
     TheLab();
     WriteFile(kDraftSettings, text);
     CheckReport report = CheckSettings(kDraftSettings);
@@ -172,6 +160,16 @@ std::string State() {
                   }()}});
 }
 
+// Everything since the last Initialize as a session that replays it; empty
+// before the first.
+std::string SessionText() {
+    return RecordedSession(TheLab().runner.recording,
+                           {"Dravenlox Lab session: everything since the last Initialize, with a "
+                            "check",
+                            "after each frame. Replay it against the module with",
+                            "  dravenlox-host run --settings Dravenlox.ini lab.session"});
+}
+
 // The examples and the starter file built into the page.
 std::string Examples() {
     Json examples = Json::object();
@@ -199,7 +197,8 @@ std::string Examples() {
 EMSCRIPTEN_BINDINGS(dravenlox_lab) {
     emscripten::function("call", &Call);
     emscripten::function("setSettings", &SetSettings);
-    emscripten::function("check", &Check);
+    emscripten::function("check", &CheckDraft);
+    emscripten::function("sessionText", &SessionText);
     emscripten::function("state", &State);
     emscripten::function("examples", &Examples);
 }

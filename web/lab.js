@@ -17,7 +17,6 @@
 
   const lab = {
     frames: [],       // every frame since the page was loaded, as the runner printed it
-    recording: null,  // since the last Initialize: what Save as session writes
     vehicle: null,    // brake notches last reported to the module
     running: null,
     errors: [],
@@ -36,15 +35,12 @@
       lab.errors.push(answer.error);
       throw new Error(answer.error);
     }
-    const step = { line, frames: [] };
     for (const text of answer.output) {
       const frame = JSON.parse(text);
       if (!('frame' in frame)) continue;
       lab.frames.push(text);
-      step.frames.push(frame);
       showFrame(frame);
     }
-    if (lab.recording) lab.recording.steps.push(step);
     refresh();
     return answer;
   }
@@ -134,14 +130,7 @@
     core.setSettings(ini.value);
     // The host reports the vehicle before the first run.
     if (lab.vehicle === null) reportVehicle();
-    const before = state().runtime;
-    lab.recording = null;
     call('initialize');
-    lab.recording = {
-      vehicle: lab.vehicle,
-      sounds: { close: before.ClSoundCommand, open: before.OpSoundCommand },
-      steps: [],
-    };
   });
 
   for (const button of document.querySelectorAll('[data-reverser]')) {
@@ -186,64 +175,11 @@
 
   // ---- save as session ------------------------------------------------------------
 
-  // Before the recording's Initialize, the module may hold sound commands from
-  // earlier frames and turns. These lines bring a freshly loaded module to the
-  // same ones (before any Initialize every setting is zero: key S is both turn
-  // keys and cannot leave off, so it sets only the closing sound).
-  const PREFIX = {
-    '0,0': [],
-    '2,2': ['frame'],
-    '1,0': ['key S'],
-    '1,2': ['frame', 'key S'],
-  };
-
-  function expectLine(frame, settings, first, replayed) {
-    const parts = [`brake=${frame.brake}`, `power=${frame.power}`, `reverser=${frame.reverser}`];
-    const panel = settings.KeySwState;
-    for (const [index, value] of Object.entries(frame.panel)) parts.push(`panel[${index}]=${value}`);
-    if (panel >= 0 && panel <= 255 && !(String(panel) in frame.panel)) parts.push(`panel[${panel}]=-`);
-    for (const [index, value] of Object.entries(frame.sound)) {
-      // A command left from before the recording that a fresh module cannot
-      // be brought to is not checked in the first frame.
-      const i = Number(index);
-      const fromOpen = i === settings.KeyOpSound;
-      const held = fromOpen ? 'open' : 'close';
-      if (first && !replayed[held]) continue;
-      parts.push(`sound[${index}]=${value}`);
-    }
-    return `expect ${parts.join(' ')}`;
-  }
-
+  // The session comes from the core: the lines since the last Initialize,
+  // checks of every frame, and what brings a fresh module to where this one
+  // started.
   function sessionText() {
-    const r = lab.recording;
-    if (!r) return '# Nothing recorded yet: press Initialize to start a run.\n';
-    const settings = state().settings;
-    const lines = [
-      '# Dravenlox Lab session: everything since the last Initialize, with a check',
-      '# after each frame. Replay it against the module with',
-      '#   dravenlox-host run --settings Dravenlox.ini lab.session',
-    ];
-    const key = `${r.sounds.close},${r.sounds.open}`;
-    const prefix = PREFIX[key];
-    const replayed = { close: true, open: true };
-    if (prefix === undefined) {
-      replayed.close = r.sounds.close === 0;
-      replayed.open = r.sounds.open === 0;
-    } else if (prefix.length > 0) {
-      lines.push('# Brings a freshly loaded module to the sound commands the Lab\'s had.');
-      lines.push(...prefix);
-    }
-    if (r.vehicle !== null) lines.push(`vehicle ${r.vehicle}`);
-    lines.push('initialize');
-    let first = true;
-    for (const step of r.steps) {
-      lines.push(step.line);
-      for (const frame of step.frames) {
-        lines.push(expectLine(frame, settings, first, replayed));
-        first = false;
-      }
-    }
-    return lines.join('\n') + '\n';
+    return core.sessionText() || '# Nothing recorded yet: press Initialize to start a run.\n';
   }
 
   $('save').addEventListener('click', () => {
@@ -324,8 +260,7 @@
 
   function syncControls(s) {
     const r = s.runtime;
-    const emergency = notches() + 1;
-    $('brake').max = String(Math.max(emergency, r.DriverBrake));
+    $('brake').max = String(Math.max(r.EmergencyBrake, r.DriverBrake));
     $('brake').value = String(r.DriverBrake);
     $('brake-value').textContent = r.DriverBrake === r.EmergencyBrake && r.EmergencyBrake > 0
       ? `${r.DriverBrake} (emergency)` : String(r.DriverBrake);

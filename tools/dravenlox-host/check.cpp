@@ -19,7 +19,7 @@
 #include "settings/profile.h"
 #include "settings/settings.h"
 
-namespace dravenlox::host {
+namespace dravenlox::standin {
 namespace {
 
 // Whether section/key gives a value, as the module's own reader sees it.
@@ -581,4 +581,4 @@ std::string Shown(std::string_view text) {
     return out;
 }
 
-} // namespace dravenlox::host
+} // namespace dravenlox::standin

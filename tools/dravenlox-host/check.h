@@ -9,7 +9,7 @@
 
 #include "keyswitch/keyswitch.h"
 
-namespace dravenlox::host {
+namespace dravenlox::standin {
 
 struct CheckedValue {
     std::string name;  // "SetSpec/ECB"
@@ -44,4 +44,4 @@ void PrintReport(const CheckReport& report, std::ostream& out, bool json);
 // so that an ESC or BEL in a file never drives the terminal.
 std::string Shown(std::string_view text);
 
-} // namespace dravenlox::host
+} // namespace dravenlox::standin

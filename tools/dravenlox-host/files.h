@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace dravenlox::host {
+namespace dravenlox::standin {
 
 inline std::filesystem::path PathFromUtf8(std::string_view text) {
     return std::filesystem::path(std::u8string(text.begin(), text.end()));
@@ -58,4 +58,4 @@ inline bool MakeScratchFolder(ScratchFolder& folder, std::error_code& ec) {
     return std::filesystem::create_directories(folder.path, ec);
 }
 
-} // namespace dravenlox::host
+} // namespace dravenlox::standin

@@ -25,7 +25,7 @@
 
 namespace fs = std::filesystem;
 using namespace dravenlox;
-using namespace dravenlox::host;
+using namespace dravenlox::standin;
 
 namespace {
 
@@ -203,7 +203,7 @@ int RunSession(Options o) {
     runner.err = &std::cerr;
     runner.json = o.json;
     runner.file = file;
-    runner.settings_file = loaded.settings_file;
+    runner.reference.settings_file = loaded.settings_file;
     if (interactive) {
         std::cout << "dravenlox-host: " << o.module << " loaded; one call per line, "
                   << "'help' for the list, end of input to quit\n";

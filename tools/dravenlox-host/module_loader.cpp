@@ -20,7 +20,7 @@
 #include "host/load_report.h"
 #endif
 
-namespace dravenlox::host {
+namespace dravenlox::standin {
 namespace {
 
 // Splits caught text into lines, without their line ends.
@@ -261,22 +261,10 @@ bool LoadModule(const std::string& path, LoadedModule& module, std::string& erro
     ModuleApi& a = module.api;
     std::string missing;
     bool ok = true;
-    ok &= Resolve(h, "Dispose", a.Dispose, missing);
-    ok &= Resolve(h, "DoorClose", a.DoorClose, missing);
-    ok &= Resolve(h, "DoorOpen", a.DoorOpen, missing);
-    ok &= Resolve(h, "Elapse", a.Elapse, missing);
-    ok &= Resolve(h, "GetPluginVersion", a.GetPluginVersion, missing);
-    ok &= Resolve(h, "HornBlow", a.HornBlow, missing);
-    ok &= Resolve(h, "Initialize", a.Initialize, missing);
-    ok &= Resolve(h, "KeyDown", a.KeyDown, missing);
-    ok &= Resolve(h, "KeyUp", a.KeyUp, missing);
-    ok &= Resolve(h, "Load", a.Load, missing);
-    ok &= Resolve(h, "SetBeaconData", a.SetBeaconData, missing);
-    ok &= Resolve(h, "SetBrake", a.SetBrake, missing);
-    ok &= Resolve(h, "SetPower", a.SetPower, missing);
-    ok &= Resolve(h, "SetReverser", a.SetReverser, missing);
-    ok &= Resolve(h, "SetSignal", a.SetSignal, missing);
-    ok &= Resolve(h, "SetVehicleSpec", a.SetVehicleSpec, missing);
+#define DRAVENLOX_RESOLVE(name, result, parameters, arguments)                                     \
+    ok &= Resolve(h, #name, a.name, missing);
+    DRAVENLOX_EXPORTS(DRAVENLOX_RESOLVE)
+#undef DRAVENLOX_RESOLVE
     if (!ok) {
         Close(h);
         module = LoadedModule{};
@@ -314,4 +302,4 @@ std::vector<std::string> EndDebugCapture(DebugCapture& capture) {
     return lines;
 }
 
-} // namespace dravenlox::host
+} // namespace dravenlox::standin

@@ -6,27 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "host/export_list.h"
 #include "host/host_records.h"
 
-namespace dravenlox::host {
+namespace dravenlox::standin {
 
+// The module's exports, as the host finds them by name.
 struct ModuleApi {
-    void (*Dispose)() = nullptr;
-    void (*DoorClose)() = nullptr;
-    void (*DoorOpen)() = nullptr;
-    HandleOutput (*Elapse)(const VehicleState&, std::int32_t*, std::int32_t*) = nullptr;
-    std::int32_t (*GetPluginVersion)() = nullptr;
-    void (*HornBlow)() = nullptr;
-    void (*Initialize)() = nullptr;
-    void (*KeyDown)(std::int32_t) = nullptr;
-    void (*KeyUp)() = nullptr;
-    void (*Load)() = nullptr;
-    void (*SetBeaconData)() = nullptr;
-    void (*SetBrake)(std::int32_t) = nullptr;
-    void (*SetPower)(std::int32_t) = nullptr;
-    void (*SetReverser)(std::int32_t) = nullptr;
-    void (*SetSignal)() = nullptr;
-    void (*SetVehicleSpec)(const VehicleSpec&) = nullptr;
+#define DRAVENLOX_API_SLOT(name, result, parameters, arguments) result(*name) parameters = nullptr;
+    DRAVENLOX_EXPORTS(DRAVENLOX_API_SLOT)
+#undef DRAVENLOX_API_SLOT
 };
 
 struct LoadedModule {
@@ -58,4 +47,4 @@ void BeginDebugCapture(DebugCapture& capture);
 // The lines caught since BeginDebugCapture, as UTF-8.
 std::vector<std::string> EndDebugCapture(DebugCapture& capture);
 
-} // namespace dravenlox::host
+} // namespace dravenlox::standin

@@ -7,17 +7,17 @@
 
 #include "files.h"
 #include "settings/settings.h"
-#include "story.h"
 
-namespace dravenlox::host {
+namespace dravenlox::standin {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
 // Indent of the lines that tell the calls, under the frame table.
 constexpr const char* kCallIndent = "        > ";
+constexpr const char* kNoticeIndent = "        ! ";
 
-Json WrittenJson(const std::array<std::int32_t, kHostArrayLength>& elements) {
+Json WrittenJson(const HostArray& elements) {
     Json written = Json::object();
     for (std::size_t i = 0; i < elements.size(); ++i) {
         if (elements[i] != kUnwrittenMarker) {
@@ -27,7 +27,7 @@ Json WrittenJson(const std::array<std::int32_t, kHostArrayLength>& elements) {
     return written;
 }
 
-std::string Written(const std::array<std::int32_t, kHostArrayLength>& elements) {
+std::string Written(const HostArray& elements) {
     std::ostringstream s;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         if (elements[i] != kUnwrittenMarker) {
@@ -54,6 +54,9 @@ void PrintFrame(Runner& r) {
     if (r.json) {
         Json frame;
         frame["frame"] = f.number;
+        if (!f.notice.empty()) {
+            frame["notice"] = f.notice;
+        }
         frame["calls"] = f.calls;
         frame["brake"] = f.handles.Brake;
         frame["power"] = f.handles.Power;
@@ -64,6 +67,9 @@ void PrintFrame(Runner& r) {
         return;
     }
     PrintHeader(r);
+    if (!f.notice.empty()) {
+        o << kNoticeIndent << f.notice << '\n';
+    }
     for (const std::string& call : f.calls) {
         o << kCallIndent << call << '\n';
     }
@@ -76,7 +82,7 @@ std::string Describe(std::int32_t value) {
     return value == kUnwrittenMarker ? std::string("not written") : std::to_string(value);
 }
 
-void Check(Runner& r, const Command& c) {
+void CheckExpectations(Runner& r, const Command& c) {
     using F = Expectation::Field;
     for (const Expectation& e : c.expects) {
         std::int32_t actual = 0;
@@ -108,79 +114,90 @@ void Check(Runner& r, const Command& c) {
     }
 }
 
-std::string Handle(const char* name, std::int32_t value, const char* note) {
-    return std::string(name) + " " + std::to_string(value) + note;
+// A call that the module and the reference key both carry out.
+void Call(Runner& r, const Command& c, const std::string& module_said = {}) {
+    r.calls.push_back(Tell(r.reference, c, module_said));
+    if (r.recording.started) {
+        r.recording.steps.push_back({c.text, {}});
+    }
+}
+
+void RunFrame(Runner& r) {
+    const ModuleApi& api = *r.api;
+    FrameResult& f = r.last;
+    f.number = ++r.frames;
+    f.notice.clear();
+    f.panel.fill(kUnwrittenMarker);
+    f.sound.fill(kUnwrittenMarker);
+    const VehicleState state{};
+    f.handles = api.Elapse(state, f.panel.data(), f.sound.data());
+    if (r.reference.agrees && !SameFrame(r.reference, f.handles, f.panel, f.sound)) {
+        // The words told so far may not be true of this module: from here
+        // on only what it did is shown, the calls before this frame too.
+        r.reference.agrees = false;
+        f.notice = "the loaded module behaves otherwise than this version of Dravenlox (" +
+                   std::string(DRAVENLOX_VERSION) +
+                   "): from this frame on, only what the module did is shown";
+    }
+    f.calls.clear();
+    for (const ToldCall& call : r.calls) {
+        f.calls.push_back(r.reference.agrees ? call.told : call.plain);
+    }
+    r.calls.clear();
+    if (r.recording.started && !r.recording.steps.empty()) {
+        r.recording.steps.back().frames.push_back(f);
+    }
+    PrintFrame(r);
 }
 
 } // namespace
 
 void Execute(Runner& r, const Command& c) {
     const ModuleApi& api = *r.api;
-    PluginRuntime& story = r.story_runtime;
     switch (c.op) {
     case Op::Settings:
         break; // taken by the caller before the module is loaded
     case Op::Vehicle:
         api.SetVehicleSpec(VehicleSpec{c.value, {}});
-        SetVehicleSpec(story, VehicleSpec{c.value, {}});
-        r.calls.push_back("vehicle " + std::to_string(c.value) + ": emergency brake is " +
-                          std::to_string(story.EmergencyBrake));
+        r.vehicle = c.value;
+        Call(r, c);
         break;
     case Op::Initialize: {
+        // The sound commands live on through an initialize: a session that
+        // replays this run must start from them.
+        Recording& rec = r.recording;
+        rec = Recording{};
+        rec.close_sound = r.reference.runtime.ClSoundCommand;
+        rec.open_sound = r.reference.runtime.OpSoundCommand;
+        rec.vehicle = r.vehicle;
         DebugCapture capture;
         BeginDebugCapture(capture);
         api.Initialize();
         const std::vector<std::string> said = EndDebugCapture(capture);
-        const std::filesystem::path settings = PathFromUtf8(r.settings_file);
-        const bool found =
-            LoadSettings(r.settings_file.empty() ? nullptr : settings.c_str(), r.story_settings);
-        ResetRuntime(story);
-        const std::string reset = "; key off, reverser " + std::to_string(kResetReverser) +
-                                  " and brake " + std::to_string(kResetBrake) + " until reported";
-        if (said.empty()) {
-            r.calls.push_back(std::string("initialize: ") +
-                              (found ? "settings read" : "no settings file, defaults") + reset);
-        } else {
-            // What the module itself said it read. Its settings file is
-            // named as the session knows it, not by the folder the tool
-            // chose for it.
-            std::string line = said.back();
-            if (!r.settings_file.empty()) {
-                for (std::size_t at = line.find(r.settings_file); at != std::string::npos;
-                     at = line.find(r.settings_file, at)) {
-                    line.replace(at, r.settings_file.size(), kSettingsFileName);
-                }
-            }
-            r.calls.push_back("initialize: " + line + reset);
-        }
+        Call(r, c, said.empty() ? std::string() : said.back());
+        rec.started = true;
+        rec.settings = r.reference.settings;
         break;
     }
     case Op::Power:
         api.SetPower(c.value);
-        story.DriverPower = c.value;
-        r.calls.push_back(Handle("power", c.value, ""));
+        Call(r, c);
         break;
     case Op::Brake:
         api.SetBrake(c.value);
-        story.DriverBrake = c.value;
-        r.calls.push_back(
-            Handle("brake", c.value, c.value == story.EmergencyBrake ? " (emergency)" : ""));
+        Call(r, c);
         break;
     case Op::Reverser:
         api.SetReverser(c.value);
-        story.DriverReverser = c.value;
-        r.calls.push_back(Handle("reverser", c.value, c.value == 0 ? " (neutral)" : ""));
+        Call(r, c);
         break;
-    case Op::Key: {
+    case Op::Key:
         api.KeyDown(c.value);
-        const PluginRuntime before = story;
-        KeyDown(r.story_settings, story, c.value);
-        r.calls.push_back(DescribeKeyDown(r.story_settings, before, story, c.value));
+        Call(r, c);
         break;
-    }
     case Op::KeyUp:
         api.KeyUp();
-        r.calls.push_back("keyup " + KeyName(c.value) + ": no effect (a turn is on the press)");
+        Call(r, c);
         break;
     case Op::Version:
         if (r.json) {
@@ -196,20 +213,15 @@ void Execute(Runner& r, const Command& c) {
         }
         break;
     case Op::Frames:
+        if (r.recording.started) {
+            r.recording.steps.push_back({c.text, {}});
+        }
         for (std::int32_t i = 0; i < c.value; ++i) {
-            r.last.number = ++r.frames;
-            r.last.calls.swap(r.calls);
-            r.calls.clear();
-            r.last.panel.fill(kUnwrittenMarker);
-            r.last.sound.fill(kUnwrittenMarker);
-            const VehicleState state{};
-            r.last.handles = api.Elapse(state, r.last.panel.data(), r.last.sound.data());
-            Elapse(r.story_settings, story, nullptr, nullptr);
-            PrintFrame(r);
+            RunFrame(r);
         }
         break;
     case Op::Expect:
-        Check(r, c);
+        CheckExpectations(r, c);
         break;
     }
 }
@@ -229,4 +241,4 @@ std::string Summary(const Runner& r) {
            " held";
 }
 
-} // namespace dravenlox::host
+} // namespace dravenlox::standin

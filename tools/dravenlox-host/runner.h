@@ -1,28 +1,44 @@
 // Carries out session commands through a loaded module and reports frames.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "keyswitch/keyswitch.h"
 #include "module_loader.h"
+#include "reference.h"
 #include "session.h"
 
-namespace dravenlox::host {
-
-// What every element of the host's arrays holds before a frame; an element
-// that differs afterwards was written by the module.
-inline constexpr std::int32_t kUnwrittenMarker = -2147483647 - 1;
+namespace dravenlox::standin {
 
 struct FrameResult {
     int number = 0;
     std::vector<std::string> calls; // made since the frame before, and what they did
+    // Said once, at the first frame where the module did otherwise than the
+    // reference key switch.
+    std::string notice;
     HandleOutput handles{};
-    std::array<std::int32_t, kHostArrayLength> panel{};
-    std::array<std::int32_t, kHostArrayLength> sound{};
+    HostArray panel{};
+    HostArray sound{};
+};
+
+// Everything run since the last initialize, for a session that replays it.
+struct Recording {
+    bool started = false;
+    std::optional<std::int32_t> vehicle; // the last one reported before it
+    // The sound commands the module held before the initialize (they live
+    // on through it), and the settings it read there.
+    std::int32_t close_sound = 0;
+    std::int32_t open_sound = 0;
+    PluginSettings settings;
+    struct Step {
+        std::string line;
+        std::vector<FrameResult> frames;
+    };
+    std::vector<Step> steps;
 };
 
 struct Runner {
@@ -31,17 +47,15 @@ struct Runner {
     std::ostream* err = nullptr; // failed expectations
     bool json = false;
     std::string file = "session"; // for messages
-    // The settings file the module reads (UTF-8): the key switch beside the
-    // module reads it too, to tell what each call did.
-    std::string settings_file;
+    ReferenceKey reference;
     int frames = 0;
     int expectations = 0; // checked, one per name=value
     int failures = 0;
     bool header_printed = false;
     FrameResult last;
-    PluginSettings story_settings;
-    PluginRuntime story_runtime;
-    std::vector<std::string> calls; // since the last frame
+    std::vector<ToldCall> calls; // since the last frame
+    std::optional<std::int32_t> vehicle;
+    Recording recording;
 };
 
 // Carries out one command. Failed expectations are counted in the runner.
@@ -51,4 +65,4 @@ void Execute(Runner& runner, const Command& command);
 // held", "7 frames run, 2 of 12 expectations failed".
 std::string Summary(const Runner& runner);
 
-} // namespace dravenlox::host
+} // namespace dravenlox::standin

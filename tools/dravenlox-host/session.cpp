@@ -4,7 +4,7 @@
 
 #include "settings/settings.h"
 
-namespace dravenlox::host {
+namespace dravenlox::standin {
 namespace {
 
 std::string_view Trim(std::string_view s) {
@@ -218,4 +218,4 @@ bool ParseSession(std::string_view text, const std::string& file, std::vector<Co
     return true;
 }
 
-} // namespace dravenlox::host
+} // namespace dravenlox::standin

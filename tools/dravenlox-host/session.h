@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dravenlox::host {
+namespace dravenlox::standin {
 
 enum class Op {
     Vehicle,
@@ -52,4 +52,4 @@ bool ParseSession(std::string_view text, const std::string& file, std::vector<Co
 // A key as a session names it: a key name (E, A1, ...) or a code 0..15.
 bool ParseKey(std::string_view word, std::int32_t& code);
 
-} // namespace dravenlox::host
+} // namespace dravenlox::standin

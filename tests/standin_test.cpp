@@ -11,8 +11,10 @@
 #include "check.h"
 #include "files.h"
 #include "module_loader.h"
+#include "recording.h"
+#include "reference.h"
+#include "runner.h"
 #include "session.h"
-#include "story.h"
 #include "test_support.h"
 
 #ifndef _WIN32
@@ -21,7 +23,7 @@
 #include <unistd.h>
 #endif
 
-namespace dravenlox::host {
+namespace dravenlox::standin {
 namespace {
 
 using testing::TempDir;
@@ -92,23 +94,17 @@ TEST(Session, ASettingsLineKeepsItsBlanks) {
     EXPECT_EQ(c[0].file, "My Train (v2)/Dravenlox.ini");
 }
 
-struct StoryCase {
+struct TellCase {
     const char* what;
+    bool ecb;
+    std::int32_t turn_left; // the right key is E (8) throughout
     PluginRuntime before;
     std::int32_t key;
     const char* told;
 };
 
 // What the stand-in tells of a key press, from the key switch's own records.
-TEST(Story, AKeyPressIsToldFromTheKeySwitchsOwnRules) {
-    PluginSettings s;
-    s.ECB = true;
-    s.LeftKeySw = 1;
-    s.RightKeySw = 2;
-    s.KeyIndexLeft = {-1};
-    s.KeyIndexRight = {1, 2};
-    s.TurnLeft = 7;
-    s.TurnRight = 8;
+TEST(ReferenceKey, AKeyPressIsToldFromTheKeySwitchsOwnRules) {
     auto runtime = [](std::int32_t position, std::int32_t brake, std::int32_t reverser) {
         PluginRuntime r;
         r.KeyPosition = position;
@@ -117,33 +113,62 @@ TEST(Story, AKeyPressIsToldFromTheKeySwitchsOwnRules) {
         r.EmergencyBrake = 9;
         return r;
     };
-    const StoryCase cases[] = {
-        {"turn", runtime(0, 9, 0), 8, "key E: turned 0 -> 1"},
-        {"to the left", runtime(0, 9, 0), 7, "key D: turned 0 -> -1"},
-        {"at the end", runtime(2, 9, 0), 8, "key E: held at 2, the last right position"},
-        {"reverser", runtime(0, 9, -1), 8, "key E: refused, reverser not in neutral (-1)"},
-        {"interlock", runtime(0, 8, 0), 7,
+    const TellCase cases[] = {
+        {"turn", true, 7, runtime(0, 9, 0), 8, "key E: turned 0 -> 1"},
+        {"to the left", true, 7, runtime(0, 9, 0), 7, "key D: turned 0 -> -1"},
+        {"at the end", true, 7, runtime(2, 9, 0), 8, "key E: held at 2, the last right position"},
+        {"at the left end", true, 7, runtime(-1, 9, 0), 7,
+         "key D: held at -1, the last left position"},
+        {"reverser", true, 7, runtime(0, 9, -1), 8, "key E: refused, reverser not in neutral (-1)"},
+        {"reverser, no interlock", false, 7, runtime(0, 3, 1), 8,
+         "key E: refused, reverser not in neutral (1)"},
+        {"interlock", true, 7, runtime(0, 8, 0), 7,
          "key D: refused, brake 8 is not emergency (9) and the interlock is on"},
-        {"other key", runtime(0, 9, 0), 12, "key I: not a turn key"},
-        {"code without a name", runtime(0, 9, 0), 99, "key 99: not a turn key"},
+        {"no interlock: any brake", false, 7, runtime(0, 3, 0), 8, "key E: turned 0 -> 1"},
+        {"other key", true, 7, runtime(0, 9, 0), 12, "key I: not a turn key"},
+        {"code without a name", true, 7, runtime(0, 9, 0), 99, "key 99: not a turn key"},
+        {"one key for both turns", true, 8, runtime(-1, 9, 0), 8,
+         "key E: turned left, then right: -1 -> 0"},
+        {"one key for both turns, from off", false, 8, runtime(0, 3, 0), 8,
+         "key E: turned left, then right: 0 -> 0"},
     };
-    for (const StoryCase& c : cases) {
+    for (const TellCase& c : cases) {
+        PluginSettings s;
+        s.ECB = c.ecb;
+        s.LeftKeySw = 1;
+        s.RightKeySw = 2;
+        s.KeyIndexLeft = {-1};
+        s.KeyIndexRight = {1, 2};
+        s.TurnLeft = c.turn_left;
+        s.TurnRight = 8;
         PluginRuntime after = c.before;
         KeyDown(s, after, c.key);
         EXPECT_EQ(DescribeKeyDown(s, c.before, after, c.key), c.told) << c.what;
     }
-    // Both turn keys on one code: left, then right.
-    s.TurnLeft = 8;
-    PluginRuntime before = runtime(-1, 9, 0);
-    PluginRuntime after = before;
-    KeyDown(s, after, 8);
-    EXPECT_EQ(DescribeKeyDown(s, before, after, 8), "key E: turned left, then right: -1 -> 0");
-    // No interlock: any brake will do.
-    s.ECB = false;
-    before = runtime(0, 3, 0);
-    after = before;
-    KeyDown(s, after, 8);
-    EXPECT_EQ(DescribeKeyDown(s, before, after, 8), "key E: turned left, then right: 0 -> 0");
+}
+
+struct ReachCase {
+    std::int32_t close, open;
+    std::optional<std::vector<std::string>> lines;
+};
+
+// The lines that bring a module just loaded to given sound commands, as the
+// key switch itself answers them.
+TEST(Recording, LinesThatBringAFreshModuleToItsSoundCommands) {
+    using Lines = std::vector<std::string>;
+    const ReachCase cases[] = {
+        {0, 0, Lines{}},
+        {2, 2, Lines{"frame"}},
+        {1, 0, Lines{"key S"}},
+        {1, 2, Lines{"frame", "key S"}},
+        // A fresh module's key cannot leave off: no opening sound is had.
+        {0, 1, std::nullopt},
+        {2, 1, std::nullopt},
+        {1, 1, std::nullopt},
+    };
+    for (const ReachCase& c : cases) {
+        EXPECT_EQ(LinesToReach(c.close, c.open), c.lines) << c.close << "," << c.open;
+    }
 }
 
 struct CheckCase {
@@ -379,5 +404,89 @@ TEST(Loader, AFileThatIsNoModuleIsAnErrorNotACrash) {
     EXPECT_NE(error.find("absent.dll"), std::string::npos) << error;
 }
 
+// The built module copied under a name of its own, so that it loads fresh,
+// beside no settings file.
+struct FreshModule {
+    LoadedModule module;
+    FreshModule(const std::filesystem::path& folder, const std::string& name) {
+        std::filesystem::create_directories(folder);
+        const auto file = folder / name;
+        std::filesystem::copy_file(Native(DRAVENLOX_MODULE), file);
+        std::string error;
+        EXPECT_TRUE(LoadModule(Utf8FromPath(file), module, error)) << error;
+    }
+    ~FreshModule() { UnloadModule(module); }
+    FreshModule(const FreshModule&) = delete;
+    FreshModule& operator=(const FreshModule&) = delete;
+};
+
+// Runs session lines through a loaded module.
+void RunLines(Runner& r, LoadedModule& m, std::ostringstream& out,
+              const std::vector<Command>& commands) {
+    r.api = &m.api;
+    r.out = &out;
+    r.err = &out;
+    r.reference.settings_file = m.settings_file;
+    for (const Command& c : commands) {
+        Execute(r, c);
+    }
+}
+
+struct ReplayCase {
+    const char* what;
+    const char* before; // run before the initialize that starts the recording
+    const char* prefix; // what the session does first, to match
+};
+
+// A recorded run becomes a session that replays, every expectation holding,
+// on a module loaded afresh: whatever sound commands the module held when
+// the recording began.
+TEST(Recording, ASavedSessionReplaysOnAFreshModule) {
+    const ReplayCase cases[] = {
+        {"a module just loaded", "", "# recorded\nvehicle 8\ninitialize\nframe\n"},
+        {"frames run before", "vehicle 8\ninitialize\nframe\nframe\n",
+         "started with.\nframe\nvehicle 8\ninitialize\n"},
+        {"a key before any initialize", "key S\n", "started with.\nkey S\nvehicle 8\n"},
+        {"a frame, then a key", "frame\nkey S\n", "started with.\nframe\nkey S\nvehicle 8\n"},
+        // A turn after the last frame leaves an opening sound that no lines
+        // give a fresh module: the first frame does not check it.
+        {"a turn after the last frame",
+         "vehicle 8\ninitialize\nreverser 0\nbrake 9\nframe\nkey E\n",
+         "started with.\nframe\nvehicle 8\ninitialize\nframe\nexpect brake=9 power=0 "
+         "reverser=0 panel[252]=- sound[10]=2\n"},
+    };
+    const std::string run = "vehicle 8\ninitialize\nframe\nreverser 0\nbrake 9\nkey E\nframe\n"
+                            "power 2\nreverser 1\nframes 2\nreverser 0\nkey D\nframe\n";
+    const TempDir dir;
+    int n = 0;
+    for (const ReplayCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Command> first;
+        std::string error;
+        ASSERT_TRUE(ParseSession(std::string(c.before) + run, "run", first, error)) << error;
+        ++n;
+        FreshModule a(dir.path() / ("a" + std::to_string(n)), "ReplayA" + std::to_string(n) + ".m");
+        Runner recorded;
+        std::ostringstream shown;
+        RunLines(recorded, a.module, shown, first);
+        ASSERT_EQ(recorded.failures, 0) << shown.str();
+        const std::string session = RecordedSession(recorded.recording, {"recorded"});
+        EXPECT_TRUE(session.starts_with("# recorded\n")) << session;
+        EXPECT_NE(session.find(c.prefix), std::string::npos) << session;
+
+        std::vector<Command> replay;
+        ASSERT_TRUE(ParseSession(session, "replay", replay, error)) << error << "\n" << session;
+        FreshModule b(dir.path() / ("b" + std::to_string(n)), "ReplayB" + std::to_string(n) + ".m");
+        Runner replayed;
+        std::ostringstream out;
+        RunLines(replayed, b.module, out, replay);
+        EXPECT_EQ(replayed.failures, 0) << session << out.str();
+        EXPECT_GE(replayed.frames, 5);
+        // Handles, panel and both sounds in each frame (one sound may be
+        // left out of the first).
+        EXPECT_GE(replayed.expectations, 5 * 6 - 1) << session;
+    }
+}
+
 } // namespace
-} // namespace dravenlox::host
+} // namespace dravenlox::standin
