@@ -5,6 +5,7 @@
 #                     then build the release and test it
 #   ./build.sh dist   build the release archives and their SHA256SUMS in build/dist
 #   ./build.sh lab    build the Lab, build/web/dravenlox-lab.html
+#   ./build.sh screenshots  build the Lab and take the README's pictures of it
 #   ./build.sh bench  build the benchmarks, run them, write docs/benchmarks.md
 #   ./build.sh deps   only install the build's Debian packages
 set -euo pipefail
@@ -84,6 +85,11 @@ lab)
   build web
   echo "The Lab: open build/web/dravenlox-lab.html in a browser."
   ;;
+screenshots)
+  all_deps
+  build web
+  node web/test/screenshots.mjs build/web/dravenlox-lab.html docs
+  ;;
 demo)
   deps "${packages[@]}"
   build linux
@@ -140,7 +146,7 @@ bench)
   bench/report.sh
   ;;
 *)
-  echo "usage: $0 demo|test|dist|lab|bench|deps" >&2
+  echo "usage: $0 demo|test|dist|lab|screenshots|bench|deps" >&2
   exit 2
   ;;
 esac

@@ -7,11 +7,33 @@
 namespace dravenlox::ini {
 namespace {
 
-// Blanks as the profile reader sees them: white space, plus ^Z (an old DOS
-// end-of-file mark found in files copied from old media).
-bool IsBlank(char c) {
+// The platform knows three kinds of blank, each in its own place:
+// - in the file, around section names, key names and values: white space,
+//   and ^Z (an old DOS end-of-file mark found in files copied from old
+//   media);
+bool IsBlankInFile(char c) {
     const auto u = static_cast<unsigned char>(c);
     return u == ' ' || (u >= '\t' && u <= '\r') || u == 0x1A;
+}
+// - around the section and key names a caller asks for: the space alone, so
+//   a tab stays part of the name;
+bool IsBlankAroundAskedName(char c) {
+    return c == ' ';
+}
+// - before a number, where the integer reader skips every character up to
+//   the space.
+bool IsBlankBeforeNumber(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+template <typename Blank> std::string_view TrimWith(std::string_view s, Blank blank) {
+    while (!s.empty() && blank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && blank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
 }
 
 // Names and values end at a NUL byte, as they do for the platform's reader.
@@ -43,19 +65,9 @@ std::uint32_t Hash(std::string_view name) {
     return h;
 }
 
-// The names asked for lose their surrounding spaces, and only those: a tab
-// stays part of the name, as it does for the platform.
-std::string_view TrimSpaces(std::string_view s) {
-    const std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 const Key* Find(const Document& doc, std::string_view section, std::string_view key) {
-    section = TrimSpaces(section);
-    key = TrimSpaces(key);
+    section = TrimWith(section, IsBlankAroundAskedName);
+    key = TrimWith(key, IsBlankAroundAskedName);
     for (const Section& s : doc.sections) {
         // Keys before the first header belong to a nameless section that no
         // question reaches.
@@ -146,42 +158,56 @@ void DecodeUtf16(std::string_view bytes, std::string& out) {
 } // namespace
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) {
-        s.remove_prefix(1);
+    return TrimWith(s, IsBlankInFile);
+}
+
+void Clear(Document& doc) {
+    doc.sections.clear();
+    doc.text.clear();
+}
+
+Encoding EncodingOf(std::string_view bytes) {
+    if (bytes.starts_with(kUtf16LittleEndianMark)) {
+        return Encoding::Utf16LittleEndian;
     }
-    while (!s.empty() && IsBlank(s.back())) {
-        s.remove_suffix(1);
+    if (bytes.starts_with(kUtf16BigEndianMark)) {
+        return Encoding::Utf16BigEndian;
     }
-    return s;
+    return Encoding::Bytes;
+}
+
+std::string_view NextLine(std::string_view& rest) {
+    const std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
+    const std::string_view line = rest.substr(0, end);
+    std::size_t next = end;
+    if (next < rest.size()) {
+        next += rest.substr(next).starts_with("\r\n") ? 2U : 1U;
+    }
+    rest.remove_prefix(next);
+    return line;
 }
 
 void Parse(std::string_view bytes, Document& doc) {
-    doc.sections.clear();
-    doc.text.clear();
-    constexpr std::string_view kUtf16Le = "\xFF\xFE";
-    constexpr std::string_view kUtf16Be = "\xFE\xFF";
-    if (bytes.starts_with(kUtf16Be)) {
+    Clear(doc);
+    switch (EncodingOf(bytes)) {
+    case Encoding::Utf16BigEndian:
         // Windows does not understand big-endian UTF-16: nothing in such a
         // file is ever found.
         doc.sections.emplace_back();
         return;
-    }
-    if (bytes.starts_with(kUtf16Le)) {
-        DecodeUtf16(bytes.substr(2), doc.text);
-    } else {
+    case Encoding::Utf16LittleEndian:
+        DecodeUtf16(bytes.substr(kUtf16LittleEndianMark.size()), doc.text);
+        break;
+    case Encoding::Bytes:
         // A UTF-8 byte order mark is not skipped: Windows reads it as part of
         // the first line, which then is no section header.
         doc.text.assign(bytes);
+        break;
     }
     std::string_view rest = doc.text;
     doc.sections.emplace_back();
     while (!rest.empty()) {
-        const std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
-        const std::string_view line = Trim(rest.substr(0, end));
-        rest.remove_prefix(end);
-        while (!rest.empty() && (rest.front() == '\r' || rest.front() == '\n')) {
-            rest.remove_prefix(1);
-        }
+        const std::string_view line = Trim(NextLine(rest));
         if (line.empty() || line.front() == ';') {
             continue;
         }
@@ -212,8 +238,7 @@ void Parse(std::string_view bytes, Document& doc) {
 }
 
 bool Load(const char* path, Document& doc) {
-    doc.sections.clear();
-    doc.text.clear();
+    Clear(doc);
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
@@ -266,7 +291,7 @@ std::size_t GetString(const Document& doc, std::string_view section, std::string
 
 std::int32_t ParseInteger(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') {
+    while (i < text.size() && IsBlankBeforeNumber(text[i])) {
         ++i;
     }
     bool negative = false;
@@ -328,41 +353,6 @@ std::int32_t GetInt(const Document& doc, std::string_view section, std::string_v
         return fallback;
     }
     return ParseInteger(text);
-}
-
-Divergences FindDivergences(std::string_view bytes, const Document& doc) {
-    Divergences d;
-    if (bytes.starts_with("\xFE\xFF")) {
-        d.big_endian = true;
-        return d;
-    }
-    constexpr std::string_view kMark = "\xEF\xBB\xBF";
-    const std::string_view text = doc.text;
-    std::size_t number = 1;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-        std::string_view line = text.substr(start, end - start);
-        if (number == 1 && line.starts_with(kMark)) {
-            d.mark_before_header = Trim(line.substr(kMark.size())).starts_with('[');
-        }
-        line = Trim(line);
-        if (line.starts_with('[')) {
-            const std::size_t close = line.find(']');
-            if (close == std::string_view::npos) {
-                d.unclosed.push_back({number, line});
-            } else if (line.find(']', close + 1) != std::string_view::npos) {
-                d.second_bracket.push_back({number, line});
-            }
-        }
-        // CR LF is one line end; a CR or LF alone is one too.
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
-            text[end + 1] == '\n') {
-            ++end;
-        }
-        start = end + 1;
-        ++number;
-    }
-    return d;
 }
 
 } // namespace dravenlox::ini

@@ -25,17 +25,34 @@ struct Section {
     std::vector<std::uint32_t> slots; // hash index: 1 + position in keys, 0 empty
 };
 
-// A parsed file. The views point into `text`, so a document is moved, never
-// copied.
+// A parsed file. The views point into `text`, whose characters move with
+// the string when it is short: a document stays where it was parsed, and is
+// never copied or moved.
 struct Document {
     std::string text;
     std::vector<Section> sections;
     Document() = default;
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
-    Document(Document&&) = default;
-    Document& operator=(Document&&) = default;
+    Document(Document&&) = delete;
+    Document& operator=(Document&&) = delete;
 };
+
+// Empties `doc`: a file with no keys.
+void Clear(Document& doc);
+
+// How the profile functions tell a file's encoding: by its first bytes.
+// Bytes: ANSI or UTF-8, read byte by byte; a UTF-8 byte order mark is no
+// mark to them, but part of the first line.
+enum class Encoding { Bytes, Utf16LittleEndian, Utf16BigEndian };
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+inline constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+inline constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
+Encoding EncodingOf(std::string_view bytes);
+
+// Takes the next line off the front of `rest`, without its end: CR, LF and
+// CR LF each end one line.
+std::string_view NextLine(std::string_view& rest);
 
 // Parses `bytes` into `doc`, replacing what it held. May throw std::bad_alloc.
 void Parse(std::string_view bytes, Document& doc);
@@ -60,28 +77,12 @@ std::size_t GetString(const Document& doc, std::string_view section, std::string
 // The number the profile reader makes of a value's text.
 std::int32_t ParseInteger(std::string_view text);
 
-// `s` without the blanks around it, as the reader drops them around names
-// and values: white space, and the old ^Z end-of-file mark.
+// `s` without the blanks around it, as the reader drops them around the
+// names and values in a file: white space, and the old ^Z end-of-file mark.
 std::string_view Trim(std::string_view s);
 
 // Whether two section or key names are the same name to the reader (ASCII
 // case aside).
 bool SameName(std::string_view a, std::string_view b);
-
-// Lines of a file that Windows reads otherwise than Wine, and than most other
-// INI readers: where an author most likely meant something else.
-struct HeaderLine {
-    std::size_t number = 0; // from 1
-    std::string_view text;  // the line, blanks around it dropped
-};
-struct Divergences {
-    bool big_endian = false;                // UTF-16 big-endian: Windows reads nothing
-    bool mark_before_header = false;        // a UTF-8 mark before a header on line 1
-    std::vector<HeaderLine> unclosed;       // '[' lines without ']'
-    std::vector<HeaderLine> second_bracket; // headers with a ']' after the first
-};
-
-// `doc` is `bytes` parsed; the lines returned point into its text.
-Divergences FindDivergences(std::string_view bytes, const Document& doc);
 
 } // namespace dravenlox::ini

@@ -16,12 +16,12 @@ void OpenProfile(Profile& profile, const PathChar* path) noexcept {
     try {
         profile.found = path != nullptr && ini::Load(path, profile.doc);
         if (!profile.found) {
-            profile.doc = ini::Document{};
+            ini::Clear(profile.doc);
         }
     } catch (const std::bad_alloc&) {
         // No memory for the file: read it as absent, every setting its
         // default. It is there all the same.
-        profile.doc = ini::Document{};
+        ini::Clear(profile.doc);
         profile.found = true;
     }
 }

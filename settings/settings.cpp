@@ -6,12 +6,6 @@
 namespace dravenlox {
 namespace {
 
-constexpr char kSetSpec[] = "SetSpec";
-constexpr char kOutput[] = "Output";
-constexpr char kKeyAssign[] = "KeyAssign";
-constexpr char kKeyIndexLeft[] = "KeyIndexLeft";
-constexpr char kKeyIndexRight[] = "KeyIndexRight";
-
 // Keys of the position sections are the plain decimal position numbers; the
 // default of each is its signed position (-n on the left, n on the right).
 void ReadTable(const Profile& profile, const char* section, std::int32_t& count, std::int32_t sign,
@@ -32,14 +26,28 @@ void ReadTable(const Profile& profile, const char* section, std::int32_t& count,
     }
 }
 
-std::optional<std::int32_t> ReadKey(const Profile& profile, const char* key) noexcept {
+std::optional<std::int32_t> ReadKey(const Profile& profile, const char* key,
+                                    char (&text)[kKeyNameBuffer]) noexcept {
     // The default text is no key name, so a missing key matches nothing.
-    char name[kKeyNameBuffer];
-    ProfileString(profile, kKeyAssign, key, "NULL", name, sizeof name);
-    return KeyCodeFromName(name);
+    ProfileString(profile, kKeyAssign, key, "NULL", text, sizeof text);
+    return KeyCodeFromName(text);
 }
 
 } // namespace
+
+TurnKeys ReadTurnKeys(const Profile& profile) noexcept {
+    TurnKeys keys;
+    keys.left_named = ReadKey(profile, kTurnLeft, keys.left_text);
+    keys.right_named = ReadKey(profile, kTurnRight, keys.right_text);
+    if (keys.left_named) {
+        keys.left = *keys.left_named;
+    }
+    keys.right_taken = keys.right_named && *keys.right_named != keys.left;
+    if (keys.right_taken) {
+        keys.right = *keys.right_named;
+    }
+    return keys;
+}
 
 std::optional<std::int32_t> KeyCodeFromName(std::string_view name) noexcept {
     for (const KeyCodeName& entry : kKeyCodeNames) {
@@ -91,27 +99,19 @@ bool StartRun(const PathChar* path, PluginSettings& settings, PluginRuntime& run
 }
 
 void LoadSettings(const Profile& profile, PluginSettings& settings) noexcept {
-    settings.ECB = ProfileInt(profile, kSetSpec, "ECB", kDefaultECB ? 1 : 0) != 0;
+    settings.ECB = ProfileInt(profile, kSetSpec, kECB, kDefaultECB ? 1 : 0) != 0;
     settings.LeftKeySw =
-        ClampKeyCount(ProfileInt(profile, kSetSpec, "LeftKeySw", kDefaultLeftKeySw));
+        ClampKeyCount(ProfileInt(profile, kSetSpec, kLeftKeySw, kDefaultLeftKeySw));
     settings.RightKeySw =
-        ClampKeyCount(ProfileInt(profile, kSetSpec, "RightKeySw", kDefaultRightKeySw));
-    settings.KeySwState = ProfileInt(profile, kOutput, "KeySwState", kDefaultKeySwState);
-    settings.KeyClSound = ProfileInt(profile, kOutput, "KeyClSound", kDefaultKeyClSound);
-    settings.KeyOpSound = ProfileInt(profile, kOutput, "KeyOpSound", kDefaultKeyOpSound);
+        ClampKeyCount(ProfileInt(profile, kSetSpec, kRightKeySw, kDefaultRightKeySw));
+    settings.KeySwState = ProfileInt(profile, kOutput, kKeySwState, kDefaultKeySwState);
+    settings.KeyClSound = ProfileInt(profile, kOutput, kKeyClSound, kDefaultKeyClSound);
+    settings.KeyOpSound = ProfileInt(profile, kOutput, kKeyOpSound, kDefaultKeyOpSound);
     ReadTable(profile, kKeyIndexLeft, settings.LeftKeySw, -1, settings.KeyIndexLeft);
     ReadTable(profile, kKeyIndexRight, settings.RightKeySw, 1, settings.KeyIndexRight);
-
-    settings.TurnLeft = kDefaultTurnLeft;
-    settings.TurnRight = kDefaultTurnRight;
-    if (const auto left = ReadKey(profile, "TurnLeft")) {
-        settings.TurnLeft = *left;
-    }
-    // A right key on the left key's code is ignored: the right key keeps its
-    // default rather than both keys landing on one code.
-    if (const auto right = ReadKey(profile, "TurnRight"); right && *right != settings.TurnLeft) {
-        settings.TurnRight = *right;
-    }
+    const TurnKeys keys = ReadTurnKeys(profile);
+    settings.TurnLeft = keys.left;
+    settings.TurnRight = keys.right;
 }
 
 } // namespace dravenlox

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -24,6 +25,34 @@ struct SettingsPath {
     bool too_long = false;
 };
 
+// The sections and keys of the settings file, each named once.
+inline constexpr char kSetSpec[] = "SetSpec";
+inline constexpr char kOutput[] = "Output";
+inline constexpr char kKeyIndexLeft[] = "KeyIndexLeft";
+inline constexpr char kKeyIndexRight[] = "KeyIndexRight";
+inline constexpr char kKeyAssign[] = "KeyAssign";
+inline constexpr char kECB[] = "ECB";
+inline constexpr char kLeftKeySw[] = "LeftKeySw";
+inline constexpr char kRightKeySw[] = "RightKeySw";
+inline constexpr char kKeySwState[] = "KeySwState";
+inline constexpr char kKeyClSound[] = "KeyClSound";
+inline constexpr char kKeyOpSound[] = "KeyOpSound";
+inline constexpr char kTurnLeft[] = "TurnLeft";
+inline constexpr char kTurnRight[] = "TurnRight";
+
+// Every named key the load reads, in the order it reads them. The position
+// sections have no names of their own: their keys are the numbers 1, 2, ...
+struct SettingName {
+    const char* section;
+    const char* key;
+};
+inline constexpr SettingName kSettingNames[] = {
+    {kSetSpec, kECB},        {kSetSpec, kLeftKeySw},   {kSetSpec, kRightKeySw},
+    {kOutput, kKeySwState},  {kOutput, kKeyClSound},   {kOutput, kKeyOpSound},
+    {kKeyAssign, kTurnLeft}, {kKeyAssign, kTurnRight},
+};
+inline constexpr const char* kPositionSections[] = {kKeyIndexLeft, kKeyIndexRight};
+
 // The host key names of the settings file, with the code each stands for.
 struct KeyCodeName {
     const char* name;
@@ -33,6 +62,8 @@ inline constexpr KeyCodeName kKeyCodeNames[] = {
     {"S", 0}, {"A1", 1}, {"A2", 2}, {"B1", 3}, {"B2", 4}, {"C1", 5}, {"C2", 6}, {"D", 7},
     {"E", 8}, {"F", 9},  {"G", 10}, {"H", 11}, {"I", 12}, {"J", 13}, {"K", 14}, {"L", 15},
 };
+// The codes run from 0 to this, one name each.
+inline constexpr auto kLastKeyCode = static_cast<std::int32_t>(std::size(kKeyCodeNames)) - 1;
 
 // Matched exactly and case-sensitively.
 std::optional<std::int32_t> KeyCodeFromName(std::string_view name) noexcept;
@@ -50,6 +81,22 @@ inline constexpr std::int32_t kDefaultTurnRight = 8;
 // Key names are read into a buffer of this size: three characters at most,
 // enough for every name in the table.
 inline constexpr std::uint32_t kKeyNameBuffer = 4;
+
+// The turn keys as the load reads them: the text of each (at most three
+// characters, as the buffer holds them), the code it names if it names one,
+// and the codes the load takes. A right key on the left key's code is not
+// taken: the right key keeps its default rather than both keys landing on
+// one code.
+struct TurnKeys {
+    char left_text[kKeyNameBuffer] = {};
+    char right_text[kKeyNameBuffer] = {};
+    std::optional<std::int32_t> left_named;
+    std::optional<std::int32_t> right_named;
+    std::int32_t left = kDefaultTurnLeft;
+    std::int32_t right = kDefaultTurnRight;
+    bool right_taken = false;
+};
+TurnKeys ReadTurnKeys(const Profile& profile) noexcept;
 
 // Builds `path` from the module's own location (`module`: its handle where
 // the platform has one).

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/ini_divergences.h"
 #include "settings/ini_reader.h"
 
 namespace fs = std::filesystem;
@@ -227,7 +228,7 @@ constexpr std::size_t kFirstGeneratedExclusion = 2;
 // The exclusion that `bytes` falls under, or null. `doc` is our parse of it.
 const Exclusion* ExcludedAs(std::string_view bytes, const ini::Document& doc) {
     const ini::Divergences d = ini::FindDivergences(bytes, doc);
-    if (d.mark_before_header) {
+    if (!d.header_after_mark.empty()) {
         return &kExclusions[2];
     }
     if (d.big_endian) {

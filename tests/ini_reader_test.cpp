@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "settings/ini_reader.h"
 #include "test_support.h"
@@ -194,6 +196,39 @@ TEST(IniReader, AMissingFileIsAnEmptyDocument) {
     const auto file = dir.Write("present.ini", "[s]\r\nk=6");
     EXPECT_TRUE(Load(file.string().c_str(), doc));
     EXPECT_EQ(GetInt(doc, "s", "k", 5), 6);
+}
+
+// A parsed document's names and values point into its own text, whose
+// characters move with the string when it is short: a document moved and
+// then parsed anew left its answers pointing at the new text.
+static_assert(!std::is_move_constructible_v<Document> && !std::is_move_assignable_v<Document> &&
+              !std::is_copy_constructible_v<Document> && !std::is_copy_assignable_v<Document>);
+
+TEST(IniReader, LinesEndAtCrLfOrAtCrOrLfAlone) {
+    const std::pair<const char*, std::vector<std::string_view>> cases[] = {
+        {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\r\n", {"a"}},
+        {"\r\r\n\n", {"", "", ""}},
+        {"\n\r", {"", ""}},
+        {"", {}},
+    };
+    for (const auto& [text, lines] : cases) {
+        std::string_view rest = text;
+        std::vector<std::string_view> got;
+        while (!rest.empty()) {
+            got.push_back(NextLine(rest));
+        }
+        EXPECT_EQ(got, lines) << ::testing::PrintToString(std::string(text));
+    }
+}
+
+TEST(IniReader, AFilesEncodingIsToldByItsFirstBytes) {
+    EXPECT_EQ(EncodingOf("\xFF\xFE[\0"), Encoding::Utf16LittleEndian);
+    EXPECT_EQ(EncodingOf("\xFE\xFF\0["), Encoding::Utf16BigEndian);
+    EXPECT_EQ(EncodingOf("\xEF\xBB\xBF[s]"), Encoding::Bytes); // no mark to the reader
+    EXPECT_EQ(EncodingOf("\xFF"), Encoding::Bytes);
+    EXPECT_EQ(EncodingOf(""), Encoding::Bytes);
 }
 
 } // namespace

@@ -229,52 +229,54 @@ TEST(KeySwitch, PanelShowsEachPositionsValueAndNothingAtOff) {
     }
 }
 
+struct SoundCase {
+    const char* what;
+    std::int32_t close_element, open_element;
+    // What happens before the frame checked: 7 and 8 press those keys, 'F'
+    // runs a frame, 'I' is an Initialize (the run-time reset).
+    const char* before;
+    std::int32_t close, open; // what the frame writes into the two elements
+    std::int32_t panel;       // and into panel element 252
+};
+
+// Each sound command a turn sets is reported in the next frame only; the
+// first frame after load reports 0 for one that no turn has set.
 TEST(KeySwitch, SoundCommandsLastOneFrame) {
-    const PluginSettings s = DefaultSettings();
-    PluginRuntime r = Ready();
-    // Nothing has turned since load: the load-time value 0 is reported once.
-    Frame f = RunFrame(s, r);
-    EXPECT_EQ(f.sound[10], 0);
-    EXPECT_EQ(f.sound[11], 0);
-    f = RunFrame(s, r);
-    EXPECT_EQ(f.sound[10], 2);
-    EXPECT_EQ(f.sound[11], 2);
-
-    KeyDown(s, r, 8); // to 1
-    KeyDown(s, r, 7); // back to 0 before the frame: both reported
-    f = RunFrame(s, r);
-    EXPECT_EQ(f.sound[10], 1);
-    EXPECT_EQ(f.sound[11], 1);
-    f = RunFrame(s, r);
-    EXPECT_EQ(f.sound[10], 2);
-    EXPECT_EQ(f.sound[11], 2);
-}
-
-TEST(KeySwitch, ATurnBeforeInitializeIsReportedAfterIt) {
-    const PluginSettings s = DefaultSettings();
-    PluginRuntime r = Ready();
-    RunFrame(s, r);
-    KeyDown(s, r, 8);
-    ResetRuntime(r); // the next Initialize
-    EXPECT_EQ(r.KeyPosition, 0);
-    const Frame f = RunFrame(s, r);
-    EXPECT_EQ(f.sound[11], 1);
-    EXPECT_EQ(f.sound[10], 2);
-    EXPECT_EQ(f.panel[252], kUnwritten);
-    EXPECT_EQ(f.out.Brake, 9);
-}
-
-TEST(KeySwitch, OneIndexForBothSoundsShowsTheOpeningCommand) {
-    PluginSettings s = DefaultSettings();
-    s.KeyClSound = 5;
-    s.KeyOpSound = 5;
-    s.LeftKeySw = 1;
-    s.KeyIndexLeft = {0};
-    PluginRuntime r = Ready();
-    KeyDown(s, r, 8);
-    EXPECT_EQ(RunFrame(s, r).sound[5], 1);
-    KeyDown(s, r, 7); // back to off: only the closing command is 1
-    EXPECT_EQ(RunFrame(s, r).sound[5], 2);
+    const SoundCase cases[] = {
+        {"nothing turned since load", 10, 11, "", 0, 0, kUnwritten},
+        {"idle after a frame", 10, 11, "F", 2, 2, kUnwritten},
+        {"a turn to 1", 10, 11, "F8", 2, 1, 1},
+        {"one frame only", 10, 11, "F8F", 2, 2, 1},
+        {"to 1 and back before the frame: both", 10, 11, "F87", 1, 1, kUnwritten},
+        {"both, then idle", 10, 11, "F87F", 2, 2, kUnwritten},
+        {"a turn before an Initialize is reported after it", 10, 11, "F8I", 2, 1, kUnwritten},
+        {"one element for both: the opening command", 5, 5, "8", 1, 1, 1},
+        {"one element for both, back to off: only the closing one is 1", 5, 5, "8F7", 2, 2,
+         kUnwritten},
+    };
+    for (const SoundCase& c : cases) {
+        PluginSettings s = DefaultSettings();
+        s.KeyClSound = c.close_element;
+        s.KeyOpSound = c.open_element;
+        PluginRuntime r = Ready();
+        for (const char* step = c.before; *step != '\0'; ++step) {
+            if (*step == 'F') {
+                RunFrame(s, r);
+            } else if (*step == 'I') {
+                ResetRuntime(r);
+                r.DriverReverser = 0;
+                r.DriverBrake = r.EmergencyBrake;
+            } else {
+                KeyDown(s, r, *step - '0');
+            }
+        }
+        const Frame f = RunFrame(s, r);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(f.sound[static_cast<std::size_t>(c.close_element)], c.close);
+        EXPECT_EQ(f.sound[static_cast<std::size_t>(c.open_element)], c.open);
+        EXPECT_EQ(f.panel[252], c.panel);
+        EXPECT_EQ(f.out.Brake, 9);
+    }
 }
 
 TEST(KeySwitch, ResetKeepsSoundsAndEmergencyBrake) {

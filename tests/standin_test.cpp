@@ -288,35 +288,47 @@ TEST(Check, WarnsAboutWhatAnAuthorLikelyGotWrong) {
     }
 }
 
-TEST(Check, MarksWhatCameFromTheFile) {
-    const TempDir dir;
-    const auto file = dir.Write("Dravenlox.ini", "[SetSpec]\nLeftKeySw=\nRightKeySw=2\n"
-                                                 "[KeyAssign]\nTurnLeft=G\nTurnRight=G\n");
-    const CheckReport r = CheckSettings(Utf8FromPath(file));
-    std::string marks;
-    for (const CheckedValue& v : r.values) {
-        marks += v.name + (v.from_file ? "=file " : "=default ");
-    }
-    EXPECT_EQ(marks, "SetSpec/ECB=default SetSpec/LeftKeySw=default SetSpec/RightKeySw=file "
-                     "Output/KeySwState=default Output/KeyClSound=default "
-                     "Output/KeyOpSound=default KeyAssign/TurnLeft=file "
-                     "KeyAssign/TurnRight=default KeyIndexLeft=default KeyIndexRight=default ");
-    EXPECT_EQ(r.settings.TurnLeft, 10);
-    EXPECT_EQ(r.settings.TurnRight, 8);
-}
+struct MarkCase {
+    const char* ini;
+    const char* from_file; // the names marked as read from the file
+    const char* values;    // what check lists, name=value
+};
 
-TEST(Check, ARightKeyIgnoredForTheLeftKeysCodeIsMarkedDefaultEvenWhenItIsE) {
-    // Both keys E: the right key is ignored and keeps its default, which
-    // happens to be E as well.
+// A value counts as from the file only when the module took it from there.
+TEST(Check, MarksWhatCameFromTheFile) {
+    const MarkCase cases[] = {
+        // An empty count is no count; the right key on the left key's code is
+        // not taken.
+        {"[SetSpec]\nLeftKeySw=\nRightKeySw=2\n[KeyAssign]\nTurnLeft=G\nTurnRight=G\n",
+         "SetSpec/RightKeySw KeyAssign/TurnLeft ",
+         "SetSpec/RightKeySw=2 KeyAssign/TurnLeft=G (10) KeyAssign/TurnRight=E (8) "},
+        // Both keys E: the right key keeps its default, which is E as well.
+        {"[KeyAssign]\nTurnLeft=E\nTurnRight=E\n", "KeyAssign/TurnLeft ",
+         "KeyAssign/TurnLeft=E (8) KeyAssign/TurnRight=E (8) "},
+        // A key name that names no key is not the file's.
+        {"[KeyAssign]\nTurnLeft=e\nTurnRight=F\n", "KeyAssign/TurnRight ",
+         "KeyAssign/TurnLeft=D (7) KeyAssign/TurnRight=F (9) "},
+        // One position value of two is enough to mark the table.
+        {"[SetSpec]\nECB=0\nLeftKeySw=2\n[KeyIndexLeft]\n2=5\n",
+         "SetSpec/ECB SetSpec/LeftKeySw KeyIndexLeft ",
+         "SetSpec/ECB=0 (interlock off) SetSpec/LeftKeySw=2 KeyIndexLeft=[-1, 5] "},
+    };
     const TempDir dir;
-    const auto file = dir.Write("Dravenlox.ini", "[KeyAssign]\nTurnLeft=E\nTurnRight=E\n");
-    const CheckReport r = CheckSettings(Utf8FromPath(file));
-    const CheckedValue& left = r.values[r.values.size() - 4];
-    const CheckedValue& right = r.values[r.values.size() - 3];
-    ASSERT_EQ(left.name, "KeyAssign/TurnLeft");
-    ASSERT_EQ(right.name, "KeyAssign/TurnRight");
-    EXPECT_TRUE(left.from_file);
-    EXPECT_FALSE(right.from_file);
+    for (const MarkCase& c : cases) {
+        const CheckReport r = CheckSettings(Utf8FromPath(dir.Write("Dravenlox.ini", c.ini)));
+        std::string from_file;
+        std::string values;
+        for (const CheckedValue& v : r.values) {
+            if (v.from_file) {
+                from_file += v.name + " ";
+            }
+            if (std::string_view(c.values).find(v.name + "=") != std::string_view::npos) {
+                values += v.name + "=" + v.value + " ";
+            }
+        }
+        EXPECT_EQ(from_file, c.from_file) << c.ini;
+        EXPECT_EQ(values, c.values) << c.ini;
+    }
 }
 
 TEST(Check, AFileThatCannotBeReadIsSaidSoInItsOwnWords) {

@@ -15,6 +15,8 @@
 #endif
 
 #include "files.h"
+#include "reference.h"
+#include "settings/ini_divergences.h"
 #include "settings/ini_reader.h"
 #include "settings/profile.h"
 #include "settings/settings.h"
@@ -37,18 +39,39 @@ bool IsPositionKey(std::string_view key, std::int32_t& n) {
     return ec == std::errc() && ptr == key.data() + key.size() && n > 0;
 }
 
+// A section the module reads, and whether it is one of positions.
 struct KnownSection {
-    const char* name;
-    std::vector<const char*> keys; // empty for the position sections
+    const char* name = nullptr;
+    bool positions = false;
 };
 
-const KnownSection kKnown[] = {
-    {"SetSpec", {"ECB", "LeftKeySw", "RightKeySw"}},
-    {"Output", {"KeySwState", "KeyClSound", "KeyOpSound"}},
-    {"KeyIndexLeft", {}},
-    {"KeyIndexRight", {}},
-    {"KeyAssign", {"TurnLeft", "TurnRight"}},
-};
+KnownSection FindSection(std::string_view name) {
+    for (const SettingName& setting : kSettingNames) {
+        if (ini::SameName(name, setting.section)) {
+            return {setting.section, false};
+        }
+    }
+    for (const char* section : kPositionSections) {
+        if (ini::SameName(name, section)) {
+            return {section, true};
+        }
+    }
+    return {};
+}
+
+bool IsKnownKey(const char* section, std::string_view key) {
+    for (const SettingName& setting : kSettingNames) {
+        if (setting.section == section && ini::SameName(key, setting.key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "key D (7)"
+std::string KeyWithCode(std::int32_t code) {
+    return KeyName(code) + " (" + std::to_string(code) + ")";
+}
 
 std::string Quote(std::string_view s) {
     return "'" + Shown(s) + "'";
@@ -262,32 +285,31 @@ CheckReport CheckSettings(const std::string& path) {
     LoadSettings(p, r.settings);
     const PluginSettings& s = r.settings;
 
-    // The turn-key names as the module reads them (three characters at most).
-    char left[kKeyNameBuffer];
-    char right[kKeyNameBuffer];
-    ProfileString(p, "KeyAssign", "TurnLeft", "NULL", left, sizeof left);
-    ProfileString(p, "KeyAssign", "TurnRight", "NULL", right, sizeof right);
-    const auto left_code = KeyCodeFromName(left);
-    const auto right_code = KeyCodeFromName(right);
+    // The turn keys as the module's load reads them.
+    const TurnKeys turn_keys = ReadTurnKeys(p);
 
-    auto add = [&](const char* section, const char* key, std::string value) {
-        r.values.push_back(
-            {std::string(section) + "/" + key, std::move(value), !Text(p, section, key).empty()});
+    auto add = [&](const SettingName& setting, std::string value) {
+        r.values.push_back({std::string(setting.section) + "/" + setting.key, std::move(value),
+                            !Text(p, setting.section, setting.key).empty()});
     };
-    add("SetSpec", "ECB", s.ECB ? "1 (interlock on)" : "0 (interlock off)");
-    add("SetSpec", "LeftKeySw", std::to_string(s.LeftKeySw));
-    add("SetSpec", "RightKeySw", std::to_string(s.RightKeySw));
-    add("Output", "KeySwState", std::to_string(s.KeySwState));
-    add("Output", "KeyClSound", std::to_string(s.KeyClSound));
-    add("Output", "KeyOpSound", std::to_string(s.KeyOpSound));
-    add("KeyAssign", "TurnLeft",
-        std::string(KeyNameFromCode(s.TurnLeft)) + " (" + std::to_string(s.TurnLeft) + ")");
-    add("KeyAssign", "TurnRight",
-        std::string(KeyNameFromCode(s.TurnRight)) + " (" + std::to_string(s.TurnRight) + ")");
-    // A key name counts as from the file only when the module took it: it
-    // matched a name, and for the right key, not the left key's code.
-    r.values[r.values.size() - 2].from_file = left_code.has_value();
-    r.values[r.values.size() - 1].from_file = right_code.has_value() && *right_code != s.TurnLeft;
+    for (const SettingName& setting : kSettingNames) {
+        const std::string_view key = setting.key;
+        if (key == kECB) {
+            add(setting, s.ECB ? "1 (interlock on)" : "0 (interlock off)");
+        } else if (key == kTurnLeft || key == kTurnRight) {
+            // A key name counts as from the file only when the module took it.
+            add(setting, KeyWithCode(key == kTurnLeft ? s.TurnLeft : s.TurnRight));
+            r.values.back().from_file =
+                key == kTurnLeft ? turn_keys.left_named.has_value() : turn_keys.right_taken;
+        } else {
+            const std::int32_t value = key == kLeftKeySw    ? s.LeftKeySw
+                                       : key == kRightKeySw ? s.RightKeySw
+                                       : key == kKeySwState ? s.KeySwState
+                                       : key == kKeyClSound ? s.KeyClSound
+                                                            : s.KeyOpSound;
+            add(setting, std::to_string(value));
+        }
+    }
     auto table = [&](const char* section, const std::vector<std::int32_t>& values) {
         bool any = false;
         for (std::size_t n = 1; n <= values.size(); ++n) {
@@ -295,8 +317,8 @@ CheckReport CheckSettings(const std::string& path) {
         }
         r.values.push_back({section, List(values), any});
     };
-    table("KeyIndexLeft", s.KeyIndexLeft);
-    table("KeyIndexRight", s.KeyIndexRight);
+    table(kKeyIndexLeft, s.KeyIndexLeft);
+    table(kKeyIndexRight, s.KeyIndexRight);
 
     // Sections and keys as they stand in the file, by our reader (the one the
     // module uses off Windows).
@@ -310,7 +332,7 @@ CheckReport CheckSettings(const std::string& path) {
 
     // A picture or a program under the wrong name: one word, not a warning
     // for every line of noise in it.
-    const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+    const bool utf16 = ini::EncodingOf(bytes) != ini::Encoding::Bytes;
     if (const std::string why = NotText(utf16 ? std::string_view(doc.text) : bytes, utf16);
         !why.empty()) {
         w.push_back("the file is not text (" + why +
@@ -326,10 +348,9 @@ CheckReport CheckSettings(const std::string& path) {
                     "is its default; save it as ANSI, as UTF-8 without a byte order mark, or as "
                     "UTF-16 little-endian (\"Unicode\")");
     }
-    if (divergences.mark_before_header) {
-        // Line 1 without the mark: the header, and whatever follows it.
-        const std::string_view text = doc.text;
-        std::string_view header = ini::Trim(text.substr(3, text.find_first_of("\r\n") - 3));
+    if (!divergences.header_after_mark.empty()) {
+        // The header, without whatever follows its ']'.
+        std::string_view header = divergences.header_after_mark;
         header = header.substr(0, std::min(header.find(']'), header.size() - 1) + 1);
         w.push_back("line 1: a UTF-8 byte order mark stands before " + Shown(header) +
                     ": Windows reads the mark as part of the line, so it is no header and the "
@@ -344,54 +365,55 @@ CheckReport CheckSettings(const std::string& path) {
     }
 
     // Counts and indices as written, before the module made them safe.
-    for (const char* key : {"LeftKeySw", "RightKeySw"}) {
-        const std::int32_t raw = ProfileInt(p, "SetSpec", key, 0);
+    for (const char* key : {kLeftKeySw, kRightKeySw}) {
+        const std::int32_t raw = ProfileInt(p, kSetSpec, key, 0);
         if (raw < 0) {
-            w.push_back(std::string("SetSpec/") + key + " is " + std::to_string(raw) +
+            w.push_back(std::string(kSetSpec) + "/" + key + " is " + std::to_string(raw) +
                         ": a negative count is read as 0");
         } else if (raw > kMaxKeyPositions) {
-            w.push_back(std::string("SetSpec/") + key + " is " + std::to_string(raw) +
+            w.push_back(std::string(kSetSpec) + "/" + key + " is " + std::to_string(raw) +
                         ": counts above " + std::to_string(kMaxKeyPositions) + " are read as " +
                         std::to_string(kMaxKeyPositions));
         }
     }
-    for (const char* key : {"KeySwState", "KeyClSound", "KeyOpSound"}) {
-        const std::int32_t index = ProfileInt(p, "Output", key, 0);
+    for (const char* key : {kKeySwState, kKeyClSound, kKeyOpSound}) {
+        const std::int32_t index = ProfileInt(p, kOutput, key, 0);
         if (index < 0 || index >= kHostArrayLength) {
-            w.push_back(std::string("Output/") + key + " is " + std::to_string(index) +
-                        ": outside 0..255, so the module never writes it");
+            w.push_back(std::string(kOutput) + "/" + key + " is " + std::to_string(index) +
+                        ": outside 0.." + std::to_string(kHostArrayLength - 1) +
+                        ", so the module never writes it");
         }
     }
 
     // Turn keys.
     const struct {
         const char* key;
-        bool matched;
-        const char* instead;
-    } turns[] = {{"TurnLeft", left_code.has_value(), "key D (7)"},
-                 {"TurnRight", right_code.has_value(), "key E (8)"}};
+        bool named;
+        std::int32_t instead;
+    } turns[] = {{kTurnLeft, turn_keys.left_named.has_value(), kDefaultTurnLeft},
+                 {kTurnRight, turn_keys.right_named.has_value(), kDefaultTurnRight}};
     for (const auto& turn : turns) {
-        if (turn.matched || Text(p, "KeyAssign", turn.key).empty()) {
+        if (turn.named || Text(p, kKeyAssign, turn.key).empty()) {
             continue;
         }
         // The value as written, beyond the three characters the module reads.
         char value[256];
-        ini::GetString(doc, "KeyAssign", turn.key, "", value, sizeof value);
+        ini::GetString(doc, kKeyAssign, turn.key, "", value, sizeof value);
         const std::string advice = KeyNameAdvice(value);
-        w.push_back(std::string("KeyAssign/") + turn.key + " " + Quote(value) + " " +
-                    (advice.empty() ? "is no key name (names are case-sensitive: S, A1, A2, B1, "
-                                      "B2, C1, C2, D to L)"
-                                    : advice) +
-                    "; " + turn.instead + " is used instead");
+        w.push_back(std::string(kKeyAssign) + "/" + turn.key + " " + Quote(value) + " " +
+                    (advice.empty()
+                         ? "is no key name (names are case-sensitive: " + KeyNameList() + ")"
+                         : advice) +
+                    "; key " + KeyWithCode(turn.instead) + " is used instead");
     }
-    if (right_code && *right_code == s.TurnLeft) {
-        w.push_back("KeyAssign/TurnRight " + Quote(right) +
-                    " is the left key's code, so it is ignored; key E (8) is used instead");
+    if (turn_keys.right_named && !turn_keys.right_taken) {
+        w.push_back(std::string(kKeyAssign) + "/" + kTurnRight + " " + Quote(turn_keys.right_text) +
+                    " is the left key's code, so it is ignored; key " +
+                    KeyWithCode(kDefaultTurnRight) + " is used instead");
     }
     if (s.TurnLeft == s.TurnRight) {
-        w.push_back(std::string("both turn keys are ") + KeyNameFromCode(s.TurnLeft) + " (" +
-                    std::to_string(s.TurnLeft) +
-                    "): one press turns left and then right, so the key barely moves");
+        w.push_back("both turn keys are " + KeyWithCode(s.TurnLeft) +
+                    ": one press turns left and then right, so the key barely moves");
     }
 
     // What in the file the module never reads.
@@ -401,8 +423,8 @@ CheckReport CheckSettings(const std::string& path) {
             for (const ini::Key& key : section.keys) {
                 // A byte order mark on line 1 belongs to that line's key.
                 std::string_view name = key.name;
-                if (name.starts_with("\xEF\xBB\xBF")) {
-                    name = ini::Trim(name.substr(3));
+                if (name.starts_with(ini::kUtf8Mark)) {
+                    name = ini::Trim(name.substr(ini::kUtf8Mark.size()));
                 }
                 if (name.empty() || name.starts_with(";") || name.starts_with("#") ||
                     name.starts_with("[")) {
@@ -413,51 +435,39 @@ CheckReport CheckSettings(const std::string& path) {
             }
             continue;
         }
-        const KnownSection* known = nullptr;
-        for (const KnownSection& k : kKnown) {
-            if (ini::SameName(section.name, k.name)) {
-                known = &k;
-            }
-        }
-        if (known == nullptr) {
+        const KnownSection known = FindSection(section.name);
+        if (known.name == nullptr) {
             w.push_back("section [" + Shown(section.name) + "] is never read");
             continue;
         }
         bool repeated = false;
         for (const auto& name : seen_sections) {
-            repeated = repeated || ini::SameName(name, known->name);
+            repeated = repeated || ini::SameName(name, known.name);
         }
-        seen_sections.emplace_back(known->name);
+        seen_sections.emplace_back(known.name);
         if (repeated) {
             w.push_back("section [" + Shown(section.name) +
                         "] appears again: only its first appearance is read");
             continue;
         }
-        const bool left_table = std::string_view(known->name) == "KeyIndexLeft";
-        const bool positions = known->keys.empty();
-        const std::int32_t count = left_table ? s.LeftKeySw : s.RightKeySw;
+        const std::int32_t count = known.name == kKeyIndexLeft ? s.LeftKeySw : s.RightKeySw;
         for (const ini::Key& key : section.keys) {
-            if (key.name.starts_with(";") || key.name.starts_with("#")) {
+            // Read as a key by Windows, but meant as a comment, and harmless.
+            if (key.name.starts_with("#")) {
                 continue;
             }
-            if (positions) {
+            if (known.positions) {
                 std::int32_t n = 0;
                 if (!IsPositionKey(key.name, n)) {
-                    w.push_back("[" + std::string(known->name) + "] key " + Quote(key.name) +
+                    w.push_back("[" + std::string(known.name) + "] key " + Quote(key.name) +
                                 " is never read: positions are plain numbers 1, 2, ...");
                 } else if (n > count) {
-                    w.push_back("[" + std::string(known->name) + "] key " + Quote(key.name) +
+                    w.push_back("[" + std::string(known.name) + "] key " + Quote(key.name) +
                                 " is beyond the count of " + std::to_string(count) +
                                 " and never read");
                 }
-                continue;
-            }
-            bool found = false;
-            for (const char* k : known->keys) {
-                found = found || ini::SameName(key.name, k);
-            }
-            if (!found) {
-                w.push_back("[" + std::string(known->name) + "] key " + Quote(key.name) +
+            } else if (!IsKnownKey(known.name, key.name)) {
+                w.push_back("[" + std::string(known.name) + "] key " + Quote(key.name) +
                             " is never read");
             }
         }
@@ -465,12 +475,12 @@ CheckReport CheckSettings(const std::string& path) {
     // Positions without a value are worth a word only where the author has
     // set up that side: its count or its section is in the file.
     auto defaulted = [&](const char* section, std::int32_t count, const char* sign) {
-        const char* count_key = sign[0] != '\0' ? "LeftKeySw" : "RightKeySw";
+        const char* count_key = sign[0] != '\0' ? kLeftKeySw : kRightKeySw;
         bool section_present = false;
         for (const ini::Section& in_file : doc.sections) {
             section_present = section_present || ini::SameName(in_file.name, section);
         }
-        if (!section_present && Text(p, "SetSpec", count_key).empty()) {
+        if (!section_present && Text(p, kSetSpec, count_key).empty()) {
             return;
         }
         std::string missing;
@@ -484,8 +494,8 @@ CheckReport CheckSettings(const std::string& path) {
                         ": the panel shows " + sign + "the position number there");
         }
     };
-    defaulted("KeyIndexLeft", s.LeftKeySw, "minus ");
-    defaulted("KeyIndexRight", s.RightKeySw, "");
+    defaulted(kKeyIndexLeft, s.LeftKeySw, "minus ");
+    defaulted(kKeyIndexRight, s.RightKeySw, "");
     return r;
 }
 

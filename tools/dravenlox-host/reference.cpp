@@ -17,6 +17,28 @@ std::string KeyName(std::int32_t key) {
     return name != nullptr ? std::string(name) : std::to_string(key);
 }
 
+std::string KeyNameList() {
+    // A run of single letters in order is said as its ends: "D to L".
+    std::string list;
+    const std::size_t count = std::size(kKeyCodeNames);
+    for (std::size_t i = 0; i < count;) {
+        const char* name = kKeyCodeNames[i].name;
+        std::size_t last = i;
+        while (name[1] == '\0' && last + 1 < count && kKeyCodeNames[last + 1].name[1] == '\0' &&
+               kKeyCodeNames[last + 1].name[0] == kKeyCodeNames[last].name[0] + 1) {
+            ++last;
+        }
+        list += (list.empty() ? "" : ", ") + std::string(name);
+        if (last >= i + 2) {
+            list += std::string(" to ") + kKeyCodeNames[last].name;
+            i = last + 1;
+        } else {
+            ++i;
+        }
+    }
+    return list;
+}
+
 std::string DescribeKeyDown(const PluginSettings& settings, const PluginRuntime& before,
                             const PluginRuntime& after, std::int32_t key) {
     const std::string head = "key " + KeyName(key) + ": ";

@@ -55,4 +55,7 @@ std::string DescribeKeyDown(const PluginSettings& settings, const PluginRuntime&
 // A key code as the settings file names it ("E"), or its number.
 std::string KeyName(std::int32_t key);
 
+// Every key name, for messages: "S, A1, A2, ..., L".
+std::string KeyNameList();
+
 } // namespace dravenlox::standin

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "reference.h"
 #include "settings/settings.h"
 
 namespace dravenlox::standin {
@@ -53,8 +54,9 @@ bool ParseExpectation(std::string_view word, Expectation& e, std::string& error)
     } else if ((name.starts_with("panel[") || name.starts_with("sound[")) && name.ends_with("]")) {
         e.field = name.starts_with("panel") ? F::Panel : F::Sound;
         const std::string_view index = name.substr(6, name.size() - 7);
-        if (!ParseNumber(index, e.index) || e.index < 0 || e.index > 255) {
-            error = "expectation '" + e.text + "': the element must be a number from 0 to 255";
+        if (!ParseNumber(index, e.index) || e.index < 0 || e.index >= kHostArrayLength) {
+            error = "expectation '" + e.text + "': the element must be a number from 0 to " +
+                    std::to_string(kHostArrayLength - 1);
             return false;
         }
     } else {
@@ -85,7 +87,7 @@ bool ParseKey(std::string_view word, std::int32_t& code) {
         code = *named;
         return true;
     }
-    return ParseNumber(word, code) && code >= 0 && code <= 15;
+    return ParseNumber(word, code) && code >= 0 && code <= kLastKeyCode;
 }
 
 bool ParseLine(std::string_view line, std::vector<Command>& commands, std::string& error) {
@@ -153,9 +155,8 @@ bool ParseLine(std::string_view line, std::vector<Command>& commands, std::strin
             return false;
         }
         if (!ParseKey(words[1], c.value)) {
-            error =
-                "'" + std::string(words[1]) +
-                "' is no key: use a key name (S, A1, A2, B1, B2, C1, C2, D to L) or a code 0 to 15";
+            error = "'" + std::string(words[1]) + "' is no key: use a key name (" + KeyNameList() +
+                    ") or a code 0 to " + std::to_string(kLastKeyCode);
             return false;
         }
         c.op = verb == "key" ? Op::Key : Op::KeyUp;
