@@ -34,8 +34,9 @@ after(async () => {
 });
 
 // A fresh page, as an author opens it from disk: what it logs and asks for.
-async function openLab({ width = 1280, height = 900 } = {}) {
+async function openLab({ width = 1280, height = 900, before } = {}) {
   const page = await browser.newPage();
+  if (before) await before(page);
   await page.setViewport({ width, height });
   const problems = [];
   const requests = [];
@@ -180,8 +181,18 @@ test('Save as session replays with dravenlox-host against the Linux module', asy
   await page.close();
 });
 
-test('frames run until stopped, and not after', async () => {
-  const { page, problems } = await openLab();
+test('frames run at 60 a second until stopped, and not after', async () => {
+  const { page, problems } = await openLab({
+    // The pace asked of the browser, seen as the page asks it.
+    before: (p) => p.evaluateOnNewDocument(() => {
+      const setInterval = window.setInterval;
+      window.asked = [];
+      window.setInterval = (f, ms, ...rest) => {
+        window.asked.push(ms);
+        return setInterval(f, ms, ...rest);
+      };
+    }),
+  });
   await page.click('#initialize');
   await page.click('#run');
   // However busy the machine, frames come; the test waits for them rather
@@ -192,6 +203,8 @@ test('frames run until stopped, and not after', async () => {
   await new Promise((resolve) => setTimeout(resolve, 300));
   assert.equal(await page.evaluate(() => window.lab.frames.length), count, 'frames after stop');
   assert.equal(await page.$eval('#run', (el) => el.getAttribute('aria-pressed')), 'false');
+  const asked = await page.evaluate(() => window.asked);
+  assert.ok(asked.some((ms) => Math.abs(ms - 1000 / 60) < 0.01), `intervals asked: ${asked}`);
   assert.deepEqual(problems, []);
   await page.close();
 });
