@@ -355,11 +355,11 @@ TEST(KeySwitch, CountsBeyondTheirTablesNeverReachOutside) {
     EXPECT_EQ(r.KeyPosition, 0);
     // Any position at all: a step from the very ends of the range lands
     // within the key's limits, without overflowing.
-    for (const std::int32_t far : {-2147483647 - 1, 2147483647}) {
+    for (const std::int32_t end : {-2147483647 - 1, 2147483647}) {
         for (const std::int32_t key : {7, 8}) {
-            r.KeyPosition = far;
+            r.KeyPosition = end;
             KeyDown(s, r, key);
-            EXPECT_EQ(r.KeyPosition, far < 0 ? -1 : 0) << far << " key " << key;
+            EXPECT_EQ(r.KeyPosition, end < 0 ? -1 : 0) << end << " key " << key;
         }
     }
 }
