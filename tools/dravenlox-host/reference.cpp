@@ -28,9 +28,13 @@ std::string KeyNameList() {
                kKeyCodeNames[last + 1].name[0] == kKeyCodeNames[last].name[0] + 1) {
             ++last;
         }
-        list += (list.empty() ? "" : ", ") + std::string(name);
+        if (!list.empty()) {
+            list += ", ";
+        }
+        list += name;
         if (last >= i + 2) {
-            list += std::string(" to ") + kKeyCodeNames[last].name;
+            list += " to ";
+            list += kKeyCodeNames[last].name;
             i = last + 1;
         } else {
             ++i;
