@@ -65,50 +65,68 @@ std::uint32_t Hash(std::string_view name) {
     return h;
 }
 
-const Key* Find(const Document& doc, std::string_view section, std::string_view key) {
-    section = TrimWith(section, IsBlankAroundAskedName);
-    key = TrimWith(key, IsBlankAroundAskedName);
-    for (const Section& s : doc.sections) {
-        // Keys before the first header belong to a nameless section that no
-        // question reaches.
-        if (s.name.empty() || CompareFolded(s.name, section) != 0) {
+// Open addressing over the folded names, holding the first of equal names:
+// a load asks for every position key, so each question must cost the same
+// however many sections and keys the file holds. Slots hold 1 + the item's
+// place, 0 when empty. Items with empty names are left out when asked.
+template <typename Item, typename NameOf>
+std::vector<std::uint32_t> IndexNames(const std::vector<Item>& items, NameOf name_of,
+                                      bool skip_empty) {
+    std::size_t size = 1;
+    while (size < 2 * items.size()) {
+        size *= 2;
+    }
+    std::vector<std::uint32_t> slots(items.empty() ? 0 : size, 0);
+    const std::size_t mask = size - 1;
+    for (std::uint32_t k = 0; k < items.size(); ++k) {
+        const std::string_view name = name_of(items[k]);
+        if (skip_empty && name.empty()) {
             continue;
         }
-        // Only the first section of a name is searched.
-        if (s.slots.empty()) {
-            return nullptr;
+        std::size_t i = Hash(name) & mask;
+        while (slots[i] != 0 && CompareFolded(name_of(items[slots[i] - 1]), name) != 0) {
+            i = (i + 1) & mask;
         }
-        const std::size_t mask = s.slots.size() - 1;
-        for (std::size_t i = Hash(key) & mask; s.slots[i] != 0; i = (i + 1) & mask) {
-            const Key& candidate = s.keys[s.slots[i] - 1];
-            if (CompareFolded(candidate.name, key) == 0) {
-                return &candidate;
-            }
+        if (slots[i] == 0) {
+            slots[i] = k + 1;
         }
+    }
+    return slots;
+}
+
+// The first item of the name, or null.
+template <typename Item, typename NameOf>
+const Item* Lookup(const std::vector<Item>& items, const std::vector<std::uint32_t>& slots,
+                   NameOf name_of, std::string_view name) {
+    if (slots.empty()) {
         return nullptr;
+    }
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = Hash(name) & mask; slots[i] != 0; i = (i + 1) & mask) {
+        const Item& candidate = items[slots[i] - 1];
+        if (CompareFolded(name_of(candidate), name) == 0) {
+            return &candidate;
+        }
     }
     return nullptr;
 }
 
-// Open addressing over the folded names, holding the first of equal keys:
-// a load asks for every position key, so each question must cost the same
-// however long the section is.
-void IndexKeys(Section& s) {
-    std::size_t size = 1;
-    while (size < 2 * s.keys.size()) {
-        size *= 2;
+std::string_view NameOfSection(const Section& s) {
+    return s.name;
+}
+std::string_view NameOfKey(const Key& k) {
+    return k.name;
+}
+
+const Key* Find(const Document& doc, std::string_view section, std::string_view key) {
+    // Keys before the first header belong to a nameless section that no
+    // question reaches; only the first section of a name is searched.
+    const Section* s = Lookup(doc.sections, doc.section_slots, NameOfSection,
+                              TrimWith(section, IsBlankAroundAskedName));
+    if (s == nullptr || s->name.empty()) {
+        return nullptr;
     }
-    s.slots.assign(s.keys.empty() ? 0 : size, 0);
-    const std::size_t mask = size - 1;
-    for (std::uint32_t k = 0; k < s.keys.size(); ++k) {
-        std::size_t i = Hash(s.keys[k].name) & mask;
-        while (s.slots[i] != 0 && CompareFolded(s.keys[s.slots[i] - 1].name, s.keys[k].name) != 0) {
-            i = (i + 1) & mask;
-        }
-        if (s.slots[i] == 0) {
-            s.slots[i] = k + 1;
-        }
-    }
+    return Lookup(s->keys, s->slots, NameOfKey, TrimWith(key, IsBlankAroundAskedName));
 }
 
 void AppendUtf8(std::string& out, std::uint32_t c) {
@@ -163,6 +181,7 @@ std::string_view Trim(std::string_view s) {
 
 void Clear(Document& doc) {
     doc.sections.clear();
+    doc.section_slots.clear();
     doc.text.clear();
 }
 
@@ -177,7 +196,10 @@ Encoding EncodingOf(std::string_view bytes) {
 }
 
 std::string_view NextLine(std::string_view& rest) {
-    const std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
+    // Two searches for one character each: find_first_of would ask memchr
+    // of the two line ends at every byte.
+    const std::size_t lf = rest.find('\n');
+    const std::size_t end = std::min({rest.substr(0, lf).find('\r'), lf, rest.size()});
     const std::string_view line = rest.substr(0, end);
     std::size_t next = end;
     if (next < rest.size()) {
@@ -233,8 +255,9 @@ void Parse(std::string_view bytes, Document& doc) {
         doc.sections.back().keys.push_back(k);
     }
     for (Section& s : doc.sections) {
-        IndexKeys(s);
+        s.slots = IndexNames(s.keys, NameOfKey, false);
     }
+    doc.section_slots = IndexNames(doc.sections, NameOfSection, true);
 }
 
 bool Load(const char* path, Document& doc) {

@@ -31,6 +31,7 @@ struct Section {
 struct Document {
     std::string text;
     std::vector<Section> sections;
+    std::vector<std::uint32_t> section_slots; // hash index of the named sections
     Document() = default;
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;

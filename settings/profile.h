@@ -12,6 +12,9 @@
 #endif
 
 namespace dravenlox {
+namespace ini {
+struct Document;
+} // namespace ini
 
 // Paths are in the platform's own characters: UTF-16 on Windows, so that a
 // folder named in any script is found whatever the system's code page; bytes
@@ -39,6 +42,10 @@ struct Profile {
 // Opens the file at `path` (may be null). A missing file is not an error: it
 // reads as a file with no keys. Never throws.
 void OpenProfile(Profile& profile, const PathChar* path) noexcept;
+
+// The file as our reader parsed it, for whoever looks it over further; null
+// where the platform's own profile functions read it (Windows).
+const ini::Document* ParsedFile(const Profile& profile) noexcept;
 
 std::int32_t ProfileInt(const Profile& profile, const char* section, const char* key,
                         std::int32_t fallback) noexcept;

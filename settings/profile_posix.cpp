@@ -26,6 +26,10 @@ void OpenProfile(Profile& profile, const PathChar* path) noexcept {
     }
 }
 
+const ini::Document* ParsedFile(const Profile& profile) noexcept {
+    return &profile.doc;
+}
+
 std::int32_t ProfileInt(const Profile& profile, const char* section, const char* key,
                         std::int32_t fallback) noexcept {
     return ini::GetInt(profile.doc, section, key, fallback);

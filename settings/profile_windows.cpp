@@ -50,6 +50,10 @@ void OpenProfile(Profile& profile, const PathChar* path) noexcept {
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+const ini::Document* ParsedFile(const Profile& /*profile*/) noexcept {
+    return nullptr;
+}
+
 std::int32_t ProfileInt(const Profile& profile, const char* section, const char* key,
                         std::int32_t fallback) noexcept {
     wchar_t wide_section[kNameCapacity];

@@ -321,14 +321,19 @@ CheckReport CheckSettings(const std::string& path) {
     table(kKeyIndexRight, s.KeyIndexRight);
 
     // Sections and keys as they stand in the file, by our reader (the one the
-    // module uses off Windows).
-    ini::Document doc;
-    try {
-        ini::Parse(bytes, doc);
-    } catch (const std::bad_alloc&) {
-        w.push_back("the file is too large to look over");
-        return r;
+    // module uses off Windows, which has parsed it already there).
+    ini::Document parsed;
+    const ini::Document* read = ParsedFile(p);
+    if (read == nullptr) {
+        try {
+            ini::Parse(bytes, parsed);
+        } catch (const std::bad_alloc&) {
+            w.push_back("the file is too large to look over");
+            return r;
+        }
+        read = &parsed;
     }
+    const ini::Document& doc = *read;
 
     // A picture or a program under the wrong name: one word, not a warning
     // for every line of noise in it.

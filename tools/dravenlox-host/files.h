@@ -21,16 +21,21 @@ inline std::string Utf8FromPath(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-// The whole file, byte for byte. False when it cannot be read.
+// The whole file, byte for byte, in one read: a stream copied piece by
+// piece costs a call into the page's file system for every few bytes in
+// the Lab. False when it cannot be read.
 inline bool ReadFile(const std::filesystem::path& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         return false;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
-    return true;
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(bytes.data(), size)) || size == 0;
 }
 
 // A folder of its own in the temporary folder, removed with everything in
