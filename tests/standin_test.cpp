@@ -15,6 +15,8 @@
 #include "reference.h"
 #include "runner.h"
 #include "session.h"
+#include "settings/ini_reader.h"
+#include "settings_text.h"
 #include "test_support.h"
 
 #ifndef _WIN32
@@ -414,6 +416,93 @@ TEST(Loader, AFileThatIsNoModuleIsAnErrorNotACrash) {
     std::string error;
     EXPECT_FALSE(LoadModule((dir.path() / "absent.dll").string(), m, error));
     EXPECT_NE(error.find("absent.dll"), std::string::npos) << error;
+}
+
+struct ShownCase {
+    std::string bytes;
+    std::string text;
+    FileText kind;
+};
+
+// What an editor shows of a file's bytes.
+TEST(SettingsText, AFileIsShownAsTextWhateverItsEncoding) {
+    const ShownCase cases[] = {
+        {"[s]\r\nk=1", "[s]\r\nk=1", FileText::Plain},
+        {"; \xC3\xA9t\xC3\xA9\n", "; \xC3\xA9t\xC3\xA9\n", FileText::Plain},
+        {"\xEF\xBB\xBF[s]\n", "\xEF\xBB\xBF[s]\n", FileText::Utf8Mark},
+        {testing::Bytes("\xFF\xFE[\0s\0]\0=\0\x3D\xD8\x00\xDE"), "[s]=\xF0\x9F\x98\x80",
+         FileText::Utf16LittleEndian},
+        {testing::Bytes("\xFE\xFF\0[\0s\0]\0\n"), "[s]\n", FileText::Utf16BigEndian},
+        // An ANSI file: its letters beyond ASCII are no UTF-8.
+        {"k=\xE9t\xE9\n", "k=\xEF\xBF\xBDt\xEF\xBF\xBD\n", FileText::NotUtf8},
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD", FileText::NotUtf8},
+        {testing::Bytes("\xFF\xFE\x00\xD8[\0"), "\xEF\xBF\xBD[", FileText::Utf16LittleEndian},
+    };
+    for (const ShownCase& c : cases) {
+        const ShownFile shown = TextOfFile(c.bytes);
+        EXPECT_EQ(shown.text, c.text) << ::testing::PrintToString(c.bytes);
+        EXPECT_EQ(shown.kind, c.kind) << ::testing::PrintToString(c.bytes);
+    }
+}
+
+// What a file saved from an editor holds: what Windows reads as meant.
+TEST(SettingsText, AFileSavedFromTextHasCrLfAndNoByteOrderMark) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"[s]\nk=1\n", "[s]\r\nk=1\r\n"},         {"[s]\nk=1", "[s]\r\nk=1"},
+        {"a\r\nb\rc\n\n", "a\r\nb\r\nc\r\n\r\n"}, {"\xEF\xBB\xBF[s]\n", "[s]\r\n"},
+        {"; \xC3\xA9\n", "; \xC3\xA9\r\n"},       {"", ""},
+    };
+    for (const auto& [text, bytes] : cases) {
+        EXPECT_EQ(FileOfText(text), bytes) << ::testing::PrintToString(std::string(text));
+    }
+}
+
+struct EditCase {
+    const char* what;
+    const char* text;
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* edited;
+};
+
+// A setting written into the text lands where the reader finds it, and
+// nothing else changes.
+TEST(SettingsText, ASettingIsWrittenWhereTheReaderFindsIt) {
+    const EditCase cases[] = {
+        {"a value", "[SetSpec] ; mine\n; the interlock\nECB = 1\nLeftKeySw=2\n", "SetSpec", "ECB",
+         "0", "[SetSpec] ; mine\n; the interlock\nECB = 0\nLeftKeySw=2\n"},
+        {"a value with text after it", "[KeyAssign]\nTurnRight=H ; right\n", "KeyAssign",
+         "TurnRight", "G", "[KeyAssign]\nTurnRight=G\n"},
+        {"a quoted value", "[s]\nk=\"5\"\n", "s", "k", "6", "[s]\nk=6\n"},
+        {"an empty value", "[s]\nk=\nj=1\n", "s", "k", "6", "[s]\nk=6\nj=1\n"},
+        {"a key without =", "[s]\nk\n", "s", "k", "5", "[s]\nk=5\n"},
+        {"names in any case", "[setspec]\necb=1\n", "SetSpec", "ECB", "0", "[setspec]\necb=0\n"},
+        {"a key the section lacks", "[SetSpec]\nECB=1\n\n[Output]\nKeySwState=3\n", "SetSpec",
+         "RightKeySw", "2", "[SetSpec]\nECB=1\nRightKeySw=2\n\n[Output]\nKeySwState=3\n"},
+        {"a section without keys", "[KeyIndexLeft]\n; values\n[X]\n", "KeyIndexLeft", "1", "7",
+         "[KeyIndexLeft]\n1=7\n; values\n[X]\n"},
+        {"the last section", "[s]\nk=1", "s", "j", "2", "[s]\nk=1\nj=2\n"},
+        {"a section the text lacks", "[SetSpec]\nECB=1", "Output", "KeySwState", "3",
+         "[SetSpec]\nECB=1\n\n[Output]\nKeySwState=3\n"},
+        {"no text at all", "", "Output", "KeySwState", "3", "[Output]\nKeySwState=3\n"},
+        {"only the first section of a name is read", "[s]\na=1\n[s]\nk=2\n", "s", "k", "5",
+         "[s]\na=1\nk=5\n[s]\nk=2\n"},
+        {"only the first key of a name is read", "[s]\nk=1\nk=2\n", "s", "k", "5",
+         "[s]\nk=5\nk=2\n"},
+        {"a header after a byte order mark is none", "\xEF\xBB\xBF[SetSpec]\nECB=1\n", "SetSpec",
+         "ECB", "0", "\xEF\xBB\xBF[SetSpec]\nECB=1\n\n[SetSpec]\nECB=0\n"},
+        {"CRLF text gets CRLF lines", "[s]\r\nk=1\r\n", "s", "j", "2", "[s]\r\nk=1\r\nj=2\r\n"},
+    };
+    for (const EditCase& c : cases) {
+        const std::string edited = WithSetting(c.text, c.section, c.key, c.value);
+        EXPECT_EQ(edited, c.edited) << c.what;
+        ini::Document doc;
+        ini::Parse(edited, doc);
+        char read[64];
+        ini::GetString(doc, c.section, c.key, "", read, sizeof read);
+        EXPECT_EQ(std::string(read), c.value) << c.what;
+    }
 }
 
 // The built module copied under a name of its own, so that it loads fresh,
