@@ -70,13 +70,17 @@ std::uint32_t Hash(std::string_view name) {
 // however many sections and keys the file holds. Slots hold 1 + the item's
 // place, 0 when empty. Items with empty names are left out when asked.
 template <typename Item, typename NameOf>
-std::vector<std::uint32_t> IndexNames(const std::vector<Item>& items, NameOf name_of,
-                                      bool skip_empty) {
+void IndexNames(std::span<const Item> items, NameOf name_of, bool skip_empty,
+                std::vector<std::uint32_t>& slots) {
+    if (items.empty()) {
+        return;
+    }
     std::size_t size = 1;
     while (size < 2 * items.size()) {
         size *= 2;
     }
-    std::vector<std::uint32_t> slots(items.empty() ? 0 : size, 0);
+    const std::size_t base = slots.size();
+    slots.resize(base + size, 0);
     const std::size_t mask = size - 1;
     for (std::uint32_t k = 0; k < items.size(); ++k) {
         const std::string_view name = name_of(items[k]);
@@ -84,19 +88,19 @@ std::vector<std::uint32_t> IndexNames(const std::vector<Item>& items, NameOf nam
             continue;
         }
         std::size_t i = Hash(name) & mask;
-        while (slots[i] != 0 && CompareFolded(name_of(items[slots[i] - 1]), name) != 0) {
+        while (slots[base + i] != 0 &&
+               CompareFolded(name_of(items[slots[base + i] - 1]), name) != 0) {
             i = (i + 1) & mask;
         }
-        if (slots[i] == 0) {
-            slots[i] = k + 1;
+        if (slots[base + i] == 0) {
+            slots[base + i] = k + 1;
         }
     }
-    return slots;
 }
 
 // The first item of the name, or null.
 template <typename Item, typename NameOf>
-const Item* Lookup(const std::vector<Item>& items, const std::vector<std::uint32_t>& slots,
+const Item* Lookup(std::span<const Item> items, std::span<const std::uint32_t> slots,
                    NameOf name_of, std::string_view name) {
     if (slots.empty()) {
         return nullptr;
@@ -121,7 +125,8 @@ std::string_view NameOfKey(const Key& k) {
 const Key* Find(const Document& doc, std::string_view section, std::string_view key) {
     // Keys before the first header belong to a nameless section that no
     // question reaches; only the first section of a name is searched.
-    const Section* s = Lookup(doc.sections, doc.section_slots, NameOfSection,
+    const Section* s = Lookup(std::span<const Section>(doc.sections),
+                              std::span<const std::uint32_t>(doc.section_slots), NameOfSection,
                               TrimWith(section, IsBlankAroundAskedName));
     if (s == nullptr || s->name.empty()) {
         return nullptr;
@@ -181,6 +186,8 @@ std::string_view Trim(std::string_view s) {
 
 void Clear(Document& doc) {
     doc.sections.clear();
+    doc.keys.clear();
+    doc.key_slots.clear();
     doc.section_slots.clear();
     doc.text.clear();
 }
@@ -241,6 +248,7 @@ void Parse(std::string_view bytes, Document& doc) {
                 close == std::string_view::npos ? std::string_view::npos : close - 1;
             Section& s = doc.sections.emplace_back();
             s.name = UpToNul(Trim(line.substr(1, length)));
+            s.first_key = static_cast<std::uint32_t>(doc.keys.size());
             continue;
         }
         Key k;
@@ -252,12 +260,27 @@ void Parse(std::string_view bytes, Document& doc) {
             k.value = UpToNul(Trim(line.substr(eq + 1)));
             k.has_value = true;
         }
-        doc.sections.back().keys.push_back(k);
+        doc.keys.push_back(k);
     }
-    for (Section& s : doc.sections) {
-        s.slots = IndexNames(s.keys, NameOfKey, false);
+    // Each section's keys are the run of keys up to the next section's; now
+    // that the tables stand still, the sections can point into them.
+    const std::span<const Key> keys = doc.keys;
+    for (std::size_t i = 0; i < doc.sections.size(); ++i) {
+        Section& s = doc.sections[i];
+        const std::size_t end =
+            i + 1 < doc.sections.size() ? doc.sections[i + 1].first_key : keys.size();
+        s.keys = keys.subspan(s.first_key, end - s.first_key);
+        s.first_slot = static_cast<std::uint32_t>(doc.key_slots.size());
+        IndexNames(s.keys, NameOfKey, false, doc.key_slots);
     }
-    doc.section_slots = IndexNames(doc.sections, NameOfSection, true);
+    const std::span<const std::uint32_t> slots = doc.key_slots;
+    for (std::size_t i = 0; i < doc.sections.size(); ++i) {
+        Section& s = doc.sections[i];
+        const std::size_t end =
+            i + 1 < doc.sections.size() ? doc.sections[i + 1].first_slot : slots.size();
+        s.slots = slots.subspan(s.first_slot, end - s.first_slot);
+    }
+    IndexNames(std::span<const Section>(doc.sections), NameOfSection, true, doc.section_slots);
 }
 
 bool Load(const char* path, Document& doc) {
@@ -269,12 +292,16 @@ bool Load(const char* path, Document& doc) {
     if (!file) {
         return false;
     }
+    // Straight into the string, in big pieces: the Lab's file system answers
+    // each read by a call of its own.
+    constexpr std::size_t kPiece = std::size_t{1} << 16;
     std::string bytes;
-    char chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        bytes.append(chunk, got);
+    std::size_t size = 0;
+    for (std::size_t got = kPiece; got == kPiece; size += got) {
+        bytes.resize(size + kPiece);
+        got = std::fread(bytes.data() + size, 1, kPiece, file.get());
     }
+    bytes.resize(size);
     if (std::ferror(file.get()) != 0) {
         return false;
     }
@@ -364,7 +391,7 @@ std::int32_t ParseInteger(std::string_view text) {
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-    return CompareFolded(a, b) == 0;
+    return a.size() == b.size() && CompareFolded(a, b) == 0;
 }
 
 std::int32_t GetInt(const Document& doc, std::string_view section, std::string_view key,

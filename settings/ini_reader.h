@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +20,15 @@ struct Key {
     bool has_value = false; // a line without '=' names a key with no value
 };
 
+// A section's keys and their hash index (1 + place in keys, 0 empty) lie in
+// the document's own tables: a file of many sections costs a few blocks of
+// memory, not a few for each section.
 struct Section {
     std::string_view name;
-    std::vector<Key> keys;
-    std::vector<std::uint32_t> slots; // hash index: 1 + position in keys, 0 empty
+    std::span<const Key> keys;
+    std::span<const std::uint32_t> slots;
+    std::uint32_t first_key = 0; // where keys and slots start, while parsing
+    std::uint32_t first_slot = 0;
 };
 
 // A parsed file. The views point into `text`, whose characters move with
@@ -31,6 +37,8 @@ struct Section {
 struct Document {
     std::string text;
     std::vector<Section> sections;
+    std::vector<Key> keys;
+    std::vector<std::uint32_t> key_slots;
     std::vector<std::uint32_t> section_slots; // hash index of the named sections
     Document() = default;
     Document(const Document&) = delete;

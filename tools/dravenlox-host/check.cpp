@@ -1,6 +1,7 @@
 #include "check.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -142,9 +143,17 @@ std::string NotText(std::string_view text, bool utf16) {
     if (!utf16 && text.find('\0') != std::string_view::npos) {
         return "it holds NUL bytes";
     }
+    // A table, so that a file of megabytes is counted quickly.
+    static const std::array<std::uint8_t, 256> kControl = [] {
+        std::array<std::uint8_t, 256> table{};
+        for (unsigned c = 0; c < table.size(); ++c) {
+            table[c] = IsControl(static_cast<unsigned char>(c)) ? 1 : 0;
+        }
+        return table;
+    }();
     std::size_t controls = 0;
     for (const char c : text) {
-        controls += IsControl(static_cast<unsigned char>(c)) ? 1U : 0U;
+        controls += kControl[static_cast<unsigned char>(c)];
     }
     if (controls > 0 && controls * 20 > text.size()) {
         return std::to_string(controls) + " of its " + std::to_string(text.size()) +
@@ -504,25 +513,27 @@ CheckReport CheckSettings(const std::string& path) {
     return r;
 }
 
+nlohmann::ordered_json ReportJson(const CheckReport& r) {
+    nlohmann::ordered_json report;
+    report["file"] = r.path;
+    report["found"] = r.file_found;
+    if (!r.error.empty()) {
+        report["error"] = r.error;
+        return report;
+    }
+    nlohmann::ordered_json settings = nlohmann::ordered_json::object();
+    for (const CheckedValue& v : r.values) {
+        settings[v.name] = {{"value", v.value}, {"from", v.from_file ? "file" : "default"}};
+    }
+    report["settings"] = settings;
+    report["warnings"] = r.warnings;
+    return report;
+}
+
 void PrintReport(const CheckReport& r, std::ostream& out, bool json) {
     if (json) {
-        nlohmann::ordered_json report;
-        report["file"] = r.path;
-        report["found"] = r.file_found;
-        if (!r.error.empty()) {
-            report["error"] = r.error;
-            out << report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-                << '\n';
-            return;
-        }
-        nlohmann::ordered_json settings = nlohmann::ordered_json::object();
-        for (const CheckedValue& v : r.values) {
-            settings[v.name] = {{"value", v.value}, {"from", v.from_file ? "file" : "default"}};
-        }
-        report["settings"] = settings;
-        report["warnings"] = r.warnings;
         // Warnings quote the file, which need not be UTF-8.
-        out << report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+        out << ReportJson(r).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
             << '\n';
         return;
     }

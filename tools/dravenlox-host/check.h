@@ -2,6 +2,7 @@
 // mistake.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ CheckReport CheckSettings(const std::string& path);
 inline constexpr std::size_t kWarningsShown = 30;
 
 void PrintReport(const CheckReport& report, std::ostream& out, bool json);
+
+// The report as check --json prints it.
+nlohmann::ordered_json ReportJson(const CheckReport& report);
 
 // Text from a settings file as it may be shown on a terminal: bytes that
 // are no UTF-8 (on Windows first read in the system's code page, as the

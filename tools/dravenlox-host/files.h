@@ -35,7 +35,8 @@ inline bool ReadFile(const std::filesystem::path& path, std::string& bytes) {
     }
     bytes.resize(static_cast<std::size_t>(size));
     in.seekg(0);
-    return static_cast<bool>(in.read(bytes.data(), size)) || size == 0;
+    return static_cast<bool>(in.read(bytes.data(), static_cast<std::streamsize>(size))) ||
+           size == 0;
 }
 
 // A folder of its own in the temporary folder, removed with everything in

@@ -115,18 +115,23 @@ std::string FileOfText(std::string_view text) {
     if (text.starts_with(ini::kUtf8Mark)) {
         text.remove_prefix(ini::kUtf8Mark.size());
     }
+    // One pass, line by line: CR LF stays, a CR or an LF alone becomes one.
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 16);
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const std::size_t before = rest.size();
-        const std::string_view line = ini::NextLine(rest);
-        bytes += line;
-        // A line end, unless the text ended without one.
-        if (line.size() < before) {
-            bytes += "\r\n";
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            continue;
         }
+        bytes.append(text, start, i - start);
+        bytes += "\r\n";
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+        }
+        start = i + 1;
     }
+    bytes.append(text, start, text.size() - start);
     return bytes;
 }
 
