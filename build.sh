@@ -15,9 +15,9 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
   mingw-w64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 locales
   libcli11-dev nlohmann-json3-dev unzip)
 bench_packages=(libbenchmark-dev libinih-dev gnuplot-nox)
-# The Lab: Emscripten for the page, Chromium for its browser tests (driven by
-# puppeteer-core from npm, never with a browser of its own).
-web_packages=(emscripten chromium)
+# The Lab: Emscripten for the page, Chromium and Firefox ESR for its browser
+# tests (driven by puppeteer-core from npm, never with a browser of its own).
+web_packages=(emscripten chromium firefox-esr)
 command -v npm >/dev/null 2>&1 || web_packages+=(nodejs npm)
 
 deps() {
@@ -81,7 +81,7 @@ deps)
   all_deps
   ;;
 lab)
-  deps "${packages[@]}" "${web_packages[@]}"
+  all_deps
   build web
   echo "The Lab: open build/web/dravenlox-lab.html in a browser."
   ;;
@@ -136,7 +136,7 @@ test)
   tests/reproducible_test.sh
   ;;
 dist)
-  deps "${packages[@]}" "${web_packages[@]}"
+  all_deps
   dist
   ;;
 bench)

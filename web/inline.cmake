@@ -1,15 +1,18 @@
-# Puts the Lab's style, script and WebAssembly core into its shell: one file
-# that a browser opens from disk.
-#   SHELL STYLE SCRIPT CORE VERSION OUT
+# Puts the Lab's style, scripts, editor and WebAssembly core into its shell:
+# one file that a browser opens from disk.
+#   SHELL STYLE SCRIPT EDITOR CORE VERSION OUT
 file(READ ${SHELL} page)
 file(READ ${STYLE} style)
 file(READ ${SCRIPT} script)
+file(READ ${EDITOR} editor)
 file(READ ${CORE} core)
 # A script may not hold its own end tag.
-string(REPLACE "</script" "<\\/script" script "${script}")
-string(REPLACE "</script" "<\\/script" core "${core}")
+foreach(part script editor core)
+  string(REPLACE "</script" "<\\/script" ${part} "${${part}}")
+endforeach()
 string(REPLACE "@LAB_STYLE@" "${style}" page "${page}")
 string(REPLACE "@LAB_CORE@" "${core}" page "${page}")
+string(REPLACE "@LAB_EDITOR@" "${editor}" page "${page}")
 string(REPLACE "@LAB_SCRIPT@" "${script}" page "${page}")
 string(REPLACE "@LAB_VERSION@" "${VERSION}" page "${page}")
 file(WRITE ${OUT} "${page}")

@@ -1,8 +1,10 @@
 // The Lab's binding: the page drives the module's very code (its exports,
 // settings load and key switch) through the stand-in's own session runner,
-// story and check, one session line at a time. Nothing here decides what the
-// key does; it only hands text across.
+// reference key and check, one session line at a time. Nothing here decides
+// what the key does; it hands text and bytes across, and tells the page the
+// module's state for its drawing.
 #include <emscripten/bind.h>
+#include <emscripten/val.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "runner.h"
 #include "session.h"
 #include "settings/settings.h"
+#include "settings_text.h"
 
 namespace {
 
@@ -41,8 +44,25 @@ std::string Dump(const Json& json) {
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-void WriteFile(const char* path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+// In one write: the page's file system answers each by a call of its own.
+void WriteFile(const char* path, const std::string& bytes) {
+    if (std::FILE* file = std::fopen(path, "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+}
+
+std::string BytesOf(const emscripten::val& array) {
+    const std::vector<std::uint8_t> bytes =
+        emscripten::convertJSArrayToNumberVector<std::uint8_t>(array);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+emscripten::val ArrayOf(const std::string& bytes) {
+    // A copy: a view into the module's memory would move when it grows.
+    return emscripten::val::global("Uint8Array")
+        .new_(emscripten::typed_memory_view(bytes.size(),
+                                            reinterpret_cast<const std::uint8_t*>(bytes.data())));
 }
 
 struct Lab {
@@ -60,12 +80,20 @@ struct Lab {
         // What the module entry does on attach: the settings file beside it.
         std::snprintf(Module().settings_path.text, sizeof Module().settings_path.text, "%s",
                       kModuleSettings);
+        Fresh();
+    }
+
+    // A runner as for a module just loaded.
+    void Fresh() {
+        runner = Runner{};
         runner.api = &api;
         runner.out = &out;
         runner.err = &err;
         runner.json = true;
         runner.file = "lab";
         runner.reference.settings_file = kModuleSettings;
+        out.str({});
+        err.str({});
     }
 };
 
@@ -84,6 +112,10 @@ std::vector<std::string> Lines(std::ostringstream& stream) {
     return lines;
 }
 
+Json Failed(const std::string& error) {
+    return {{"ok", false}, {"error", error}, {"output", Json::array()}};
+}
+
 // Carries out one session line. Answers {"ok", "error", "output"}: output
 // holds what dravenlox-host run --json prints for it, one JSON text a line.
 std::string Call(const std::string& line) {
@@ -91,45 +123,113 @@ std::string Call(const std::string& line) {
     std::vector<Command> commands;
     std::string error;
     if (!ParseLine(line, commands, error)) {
-        return Dump({{"ok", false}, {"error", error}, {"output", Json::array()}});
+        return Dump(Failed(error));
     }
     for (const Command& c : commands) {
         if (c.op == Op::Settings) {
-            return Dump({{"ok", false},
-                         {"error", "the Lab's settings are the text beside the key"},
-                         {"output", Json::array()}});
+            return Dump(Failed("the Lab's settings are the text beside the key"));
         }
         Execute(lab.runner, c);
     }
     return Dump({{"ok", true}, {"error", ""}, {"output", Lines(lab.out)}});
 }
 
-// The settings file the module reads at the next Initialize.
-void SetSettings(const std::string& text) {
-    TheLab();
-    WriteFile(kModuleSettings, text);
+// What the simulator does when a vehicle is loaded: the module loaded
+// afresh, the vehicle reported, and a run started. Answers the calls made,
+// told as a session's calls are, for the page to show.
+std::string NewRun(int notches) {
+    Lab& lab = TheLab();
+    ModuleState& m = Module();
+    m.settings = PluginSettings{};
+    m.runtime = PluginRuntime{};
+    lab.Fresh();
+    for (const std::string& line :
+         {"vehicle " + std::to_string(notches), std::string("initialize")}) {
+        std::vector<Command> commands;
+        std::string error;
+        if (!ParseLine(line, commands, error)) {
+            return Dump(Failed(error));
+        }
+        Execute(lab.runner, commands.front());
+    }
+    Json calls = Json::array();
+    for (const ToldCall& call : lab.runner.calls) {
+        calls.push_back(call.told);
+    }
+    // They belong to no frame: the author's first frame starts from here.
+    lab.runner.calls.clear();
+    return Dump({{"ok", true}, {"calls", calls}});
 }
 
-// What check prints of `text`, as text and as JSON.
-std::string CheckDraft(const std::string& text) {
+// The settings file the module reads at the next Initialize.
+void SetSettings(emscripten::val bytes) {
     TheLab();
-    WriteFile(kDraftSettings, text);
+    WriteFile(kModuleSettings, BytesOf(bytes));
+}
+
+// The report both as check prints it and as check --json does.
+Json Report(const CheckReport& report) {
+    std::ostringstream text;
+    PrintReport(report, text, false);
+    return {{"text", text.str()}, {"report", ReportJson(report)}};
+}
+
+// What check makes of a file's bytes, as text and as JSON.
+std::string CheckBytes(emscripten::val bytes) {
+    std::filesystem::create_directories("/lab");
+    WriteFile(kDraftSettings, BytesOf(bytes));
     CheckReport report = CheckSettings(kDraftSettings);
     report.path = "the settings text";
-    std::ostringstream as_text;
-    std::ostringstream as_json;
-    PrintReport(report, as_text, false);
-    PrintReport(report, as_json, true);
-    return Dump({{"text", as_text.str()}, {"report", Json::parse(as_json.str(), nullptr, false)}});
+    return Dump(Report(report));
+}
+
+// The same for the text in the page (as UTF-8), saved as the Lab saves it.
+std::string CheckText(emscripten::val text) {
+    std::filesystem::create_directories("/lab");
+    WriteFile(kDraftSettings, FileOfText(BytesOf(text)));
+    CheckReport report = CheckSettings(kDraftSettings);
+    report.path = "the settings text";
+    return Dump(Report(report));
+}
+
+// A file's bytes as the page shows them, and how they were read.
+std::string OpenFile(emscripten::val bytes) {
+    const ShownFile shown = TextOfFile(BytesOf(bytes));
+    const char* kinds[] = {"plain", "utf8-mark", "utf16-le", "utf16-be", "not-utf8"};
+    return Dump({{"text", shown.text}, {"kind", kinds[static_cast<int>(shown.kind)]}});
+}
+
+emscripten::val FileBytes(const std::string& text) {
+    return ArrayOf(FileOfText(text));
+}
+
+std::string SetInText(const std::string& text, const std::string& section, const std::string& key,
+                      const std::string& value) {
+    return WithSetting(text, section, key, value);
+}
+
+// Everything since the last Initialize as a session that replays it; empty
+// before the first.
+std::string SessionText() {
+    return RecordedSession(TheLab().runner.recording,
+                           {"Dravenlox Lab session: everything since the last Initialize, with a "
+                            "check",
+                            "after each frame. Replay it against the module with",
+                            "  dravenlox-host run --settings Dravenlox.ini lab.session"});
 }
 
 // The module's settings (as of the last Initialize) and run-time state, for
-// the drawing of the key.
+// the drawing of the key, with the host's limits.
 std::string State() {
     TheLab();
     const ModuleState& m = Module();
     const PluginSettings& s = m.settings;
     const PluginRuntime& r = m.runtime;
+    auto shown = [](std::int32_t element) { return element >= 0 && element < kHostArrayLength; };
+    Json keys = Json::array();
+    for (const KeyCodeName& k : kKeyCodeNames) {
+        keys.push_back(k.name);
+    }
     return Dump({{"settings",
                   {{"ECB", s.ECB},
                    {"LeftKeySw", s.LeftKeySw},
@@ -151,23 +251,18 @@ std::string State() {
                    {"DriverBrake", r.DriverBrake},
                    {"DriverReverser", r.DriverReverser},
                    {"EmergencyBrake", r.EmergencyBrake}}},
-                 {"keys", [] {
-                      Json names = Json::array();
-                      for (const KeyCodeName& k : kKeyCodeNames) {
-                          names.push_back(k.name);
-                      }
-                      return names;
-                  }()}});
-}
-
-// Everything since the last Initialize as a session that replays it; empty
-// before the first.
-std::string SessionText() {
-    return RecordedSession(TheLab().runner.recording,
-                           {"Dravenlox Lab session: everything since the last Initialize, with a "
-                            "check",
-                            "after each frame. Replay it against the module with",
-                            "  dravenlox-host run --settings Dravenlox.ini lab.session"});
+                 // What the module writes at all: an element outside the
+                 // host's arrays never is.
+                 {"written",
+                  {{"panel", shown(s.KeySwState)},
+                   {"closeSound", shown(s.KeyClSound)},
+                   {"openSound", shown(s.KeyOpSound)}}},
+                 {"limits",
+                  {{"arrayLength", kHostArrayLength},
+                   {"maxPositions", kMaxKeyPositions},
+                   {"resetBrake", kResetBrake},
+                   {"resetReverser", kResetReverser}}},
+                 {"keys", keys}});
 }
 
 // The examples and the starter file built into the page.
@@ -196,9 +291,14 @@ std::string Examples() {
 
 EMSCRIPTEN_BINDINGS(dravenlox_lab) {
     emscripten::function("call", &Call);
+    emscripten::function("startRun", &NewRun);
     emscripten::function("setSettings", &SetSettings);
-    emscripten::function("check", &CheckDraft);
-    emscripten::function("sessionText", &SessionText);
+    emscripten::function("checkBytes", &CheckBytes);
+    emscripten::function("checkText", &CheckText);
+    emscripten::function("openFile", &OpenFile);
+    emscripten::function("fileBytes", &FileBytes);
+    emscripten::function("withSetting", &SetInText);
     emscripten::function("state", &State);
+    emscripten::function("sessionText", &SessionText);
     emscripten::function("examples", &Examples);
 }

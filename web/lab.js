@@ -1,32 +1,35 @@
-// Dravenlox Lab: the page around the module's code. Everything the key does
-// comes from the core (the module's own code, through the stand-in's session
-// runner); this script only sends it session lines and shows what it says.
+// Dravenlox Lab: the page around the module's code. Everything the key does,
+// and every rule of the settings file, comes from the core (the module's own
+// code and the stand-in's, compiled to WebAssembly); this script sends it
+// session lines and bytes, and shows what it says.
 'use strict';
 
 (async () => {
-  const core = await DravenloxCore();
   const $ = (id) => document.getElementById(id);
   const SVG = 'http://www.w3.org/2000/svg';
 
-  // Keys of the computer's keyboard for the sixteen host keys.
-  const SHORTCUTS = {
-    S: 's', A1: '1', A2: '2', B1: '3', B2: '4', C1: '5', C2: '6', D: 'd',
-    E: 'e', F: 'f', G: 'g', H: 'h', I: 'i', J: 'j', K: 'k', L: 'l',
-  };
-  const HOST_KEY_FOR = Object.fromEntries(Object.entries(SHORTCUTS).map(([k, v]) => [v, k]));
+  // ---- words -----------------------------------------------------------------
+
+  // Every text a person reads passes through here: `{name}` takes a value.
+  const t = (text, values = {}) =>
+    text.replace(/\{(\w+)\}/g, (whole, name) => (name in values ? String(values[name]) : whole));
+
+  // ---- the core ----------------------------------------------------------------
+
+  const core = await DravenloxCore();
+  const state = () => JSON.parse(core.state());
+  const examples = JSON.parse(core.examples());
 
   const lab = {
     frames: [],       // every frame since the page was loaded, as the runner printed it
+    errors: [],
     vehicle: null,    // brake notches last reported to the module
     running: null,
-    errors: [],
+    lastCheck: null,
+    checks: 0,        // checks shown since the page was loaded
+    savedIni: null,   // the bytes of the last Dravenlox.ini saved
+    position: null,   // the position chosen in the drawing, for its value
   };
-
-  // ---- talking to the core -------------------------------------------------
-
-  function state() {
-    return JSON.parse(core.state());
-  }
 
   // Carries out one session line through the module; frames go to the log.
   function call(line) {
@@ -35,128 +38,443 @@
       lab.errors.push(answer.error);
       throw new Error(answer.error);
     }
+    let last = null;
     for (const text of answer.output) {
       const frame = JSON.parse(text);
       if (!('frame' in frame)) continue;
       lab.frames.push(text);
-      showFrame(frame);
+      logFrame(frame);
+      last = frame;
     }
-    refresh();
+    const s = refresh();
+    if (last) showFrame(last, s);
     return answer;
   }
 
-  // ---- settings --------------------------------------------------------------
+  // ---- the settings text and the file the module reads ------------------------
 
-  const examples = JSON.parse(core.examples());
-  const ini = $('ini');
+  // The module reads the bytes of the file that was opened, as they are,
+  // until the text is edited; from then on what a file saved from the text
+  // would hold. The check looks over the same bytes.
+  const source = { bytes: null, unedited: false, name: '' };
+  let opening = false;     // the text being set is an opened file's
+  let baseline = '';       // the text as last loaded, opened or saved
+  const STORE = 'dravenlox-lab.settings';
+
+  const editor = DravenloxEditor.createEditor($('ini'), {
+    attributes: { 'aria-labelledby': 'settings-title', 'aria-describedby': 'ini-hint' },
+    onChange: (update) => {
+      source.unedited = opening;
+      checker.edited(update);
+      scheduleCheck();
+      scheduleStore();
+    },
+  });
+
+  function settingsBytes() {
+    return source.unedited ? source.bytes : core.fileBytes(editor.text());
+  }
+
+  // Replaces the text with `next` as one edit of the part that differs, so
+  // that Undo takes it back and a big file is not redrawn whole.
+  function replaceText(next) {
+    const now = editor.text();
+    let start = 0;
+    while (start < now.length && start < next.length && now[start] === next[start]) ++start;
+    let end = 0;
+    while (end < now.length - start && end < next.length - start &&
+      now[now.length - 1 - end] === next[next.length - 1 - end]) ++end;
+    editor.replace(start, now.length - end, next.slice(start, next.length - end));
+  }
+
+  let storeTimer = null;
+  function scheduleStore() {
+    clearTimeout(storeTimer);
+    storeTimer = setTimeout(() => {
+      try {
+        localStorage.setItem(STORE, editor.text());
+      } catch {
+        // No room, or no storage for pages from disk: the text just is not kept.
+      }
+    }, 500);
+  }
+
+  // Puts a file's bytes in the editor, as the text that shows them.
+  function showFile(bytes, name, note = true) {
+    const opened = JSON.parse(core.openFile(bytes));
+    // The module reads the bytes for as long as the text stays this.
+    source.bytes = bytes;
+    source.name = name;
+    opening = true;
+    editor.setText(opened.text);
+    opening = false;
+    source.unedited = true;
+    baseline = editor.text();
+    const notes = {
+      'utf16-le': '{name} is UTF-16 ("Unicode"), which Windows reads. It is shown here as text; the module reads its bytes.',
+      'utf16-be': '{name} is big-endian UTF-16, which Windows does not read at all: the module runs on its defaults, here as in the DLL, until you edit the text or save it as Dravenlox.ini.',
+      'utf8-mark': '{name} starts with a UTF-8 byte order mark, which Windows reads as part of line 1: see what the module makes of it below.',
+      'not-utf8': '{name} holds bytes that are no UTF-8 (an ANSI file): they show as �, and the module reads them as they are. Settings need ASCII only.',
+    };
+    setNote(note && notes[opened.kind] ? t(notes[opened.kind], { name }) : '');
+  }
+
+  function setNote(text) {
+    $('file-note').textContent = text;
+    if (text) announce(text);
+  }
+
+  function edited() {
+    return editor.text() !== baseline;
+  }
+
+  // ---- check, off the page's own thread ----------------------------------------
+
+  // The check runs in a worker of its own, with its own copy of the core, so
+  // that a big file never holds up typing. The worker keeps its own copy of
+  // the text, told of each edit as it is made: a keystroke costs the page
+  // next to nothing, however big the file. Only the latest check counts.
+  const checker = (() => {
+    let worker = null;
+    try {
+      const coreSource = document.getElementById('lab-core').textContent;
+      const main = () => {
+        const ready = DravenloxCore();
+        let text = '';
+        self.onmessage = async (event) => {
+          const message = event.data;
+          if (message.edits) {
+            // Positions of the text before the edit, last first.
+            for (const [from, to, insert] of message.edits) {
+              text = text.slice(0, from) + insert + text.slice(to);
+            }
+          } else {
+            const c = await ready;
+            // Text goes across as UTF-8 bytes, made by the browser itself.
+            const result = message.bytes ? c.checkBytes(message.bytes)
+              : c.checkText(new TextEncoder().encode(text));
+            self.postMessage({ id: message.id, result });
+          }
+        };
+      };
+      const blob = new Blob([coreSource, `\n(${main})();\n`], { type: 'text/javascript' });
+      worker = new Worker(URL.createObjectURL(blob));
+    } catch {
+      worker = null; // no workers here: the check runs on the page itself
+    }
+    let busy = false;
+    let waiting = null;
+    let next = 0;
+    let done = null;
+    if (worker) {
+      worker.onmessage = (event) => {
+        busy = false;
+        if (event.data.id === next) done?.(JSON.parse(event.data.result));
+        if (waiting) {
+          const request = waiting;
+          waiting = null;
+          busy = true;
+          worker.postMessage(request);
+        }
+      };
+    }
+    return {
+      // The editor's edits, as CodeMirror tells them.
+      edited(update) {
+        if (!worker) return;
+        const edits = [];
+        update.changes.iterChanges((from, to, _fromB, _toB, inserted) => {
+          edits.unshift([from, to, inserted.toString()]);
+        });
+        worker.postMessage({ edits });
+      },
+      // Checks the worker's text, or `bytes` when given.
+      check(bytes, callback) {
+        if (!worker) {
+          callback(JSON.parse(bytes ? core.checkBytes(bytes)
+            : core.checkText(new TextEncoder().encode(editor.text()))));
+          return;
+        }
+        done = callback;
+        const request = { id: ++next, bytes };
+        if (busy) {
+          waiting = request; // overtakes one still waiting
+        } else {
+          busy = true;
+          worker.postMessage(request);
+        }
+      },
+    };
+  })();
+
+  let checkTimer = null;
+  let checkAsked = 0;
+  function scheduleCheck() {
+    clearTimeout(checkTimer);
+    checkTimer = setTimeout(check, 10);
+  }
+  function check() {
+    clearTimeout(checkTimer);
+    const asked = ++checkAsked;
+    checker.check(source.unedited ? source.bytes : null, (result) => {
+      if (asked !== checkAsked) return; // an older text
+      $('check').textContent = result.text;
+      const before = lab.lastCheck;
+      lab.lastCheck = result.report;
+      lab.checks += 1;
+      fillForm(result.report);
+      const count = result.report.warnings?.length ?? 0;
+      if (!before || (before.warnings?.length ?? 0) !== count) {
+        announce(count === 0 ? t('No warnings.') : count === 1 ? t('1 warning.')
+          : t('{count} warnings.', { count }));
+      }
+    });
+  }
+
+  // ---- the form ------------------------------------------------------------------
+
+  const fields = [...document.querySelectorAll('#form [data-key]')];
+
+  // The value a setting takes, from what check reports of the text.
+  function reported(report, name) {
+    return report?.settings?.[name]?.value ?? '';
+  }
+
+  function positionValues(report, section) {
+    const list = reported(report, section);
+    return list.replace(/[[\]\s]/g, '').split(',').filter(Boolean).map(Number);
+  }
+
+  function fillForm(report) {
+    for (const field of fields) {
+      if (field === document.activeElement) continue; // the author is at it
+      const value = reported(report, `${field.dataset.section}/${field.dataset.key}`);
+      if (field.type === 'checkbox') field.checked = value.startsWith('1');
+      else if (field.tagName === 'SELECT') field.value = value.split(' ')[0];
+      else field.value = value;
+    }
+    showChosenPosition();
+  }
+
+  function showChosenPosition() {
+    const input = $('f-position');
+    const p = lab.position;
+    if (p === null || p === 0) {
+      input.disabled = true;
+      input.value = '';
+      $('f-position-label').textContent = t('Value of the chosen position');
+      return;
+    }
+    input.disabled = false;
+    $('f-position-label').textContent = t('Panel value of {position}', { position: positionName(p) });
+    if (input !== document.activeElement) {
+      const values = positionValues(lab.lastCheck, p < 0 ? 'KeyIndexLeft' : 'KeyIndexRight');
+      input.value = values[Math.abs(p) - 1] ?? '';
+    }
+  }
+
+  // A whole number, as the form takes one; null when the text is none.
+  function wholeNumber(text, min, max) {
+    if (!/^[+-]?\d+$/.test(text.trim())) return null;
+    const n = Number(text);
+    return Number.isSafeInteger(n) && n >= min && n <= max ? n : null;
+  }
+
+  function writeSetting(section, key, value) {
+    replaceText(core.withSetting(editor.text(), section, key, String(value)));
+  }
+
+  const INT32 = [-2147483648, 2147483647];
+  for (const field of fields) {
+    field.addEventListener('change', () => {
+      const { section, key } = field.dataset;
+      $('form-error').textContent = '';
+      field.removeAttribute('aria-invalid');
+      if (field.type === 'checkbox') {
+        writeSetting(section, key, field.checked ? 1 : 0);
+        return;
+      }
+      if (field.tagName === 'SELECT') {
+        writeSetting(section, key, field.value);
+        return;
+      }
+      const [min, max] = field.min !== '' ? [Number(field.min), Number(field.max)] : INT32;
+      const n = wholeNumber(field.value, min, max);
+      if (n === null) {
+        field.setAttribute('aria-invalid', 'true');
+        $('form-error').textContent = t('{what} takes a whole number from {min} to {max}.',
+          { what: field.labels[0].textContent, min, max });
+        return;
+      }
+      writeSetting(section, key, n);
+    });
+  }
+  $('f-position').addEventListener('change', () => {
+    const p = lab.position;
+    const input = $('f-position');
+    $('form-error').textContent = '';
+    input.removeAttribute('aria-invalid');
+    const n = wholeNumber(input.value, ...INT32);
+    if (p === null || p === 0) return;
+    if (n === null) {
+      input.setAttribute('aria-invalid', 'true');
+      $('form-error').textContent = t('A panel value is a whole number from {min} to {max}.',
+        { min: INT32[0], max: INT32[1] });
+      return;
+    }
+    writeSetting(p < 0 ? 'KeyIndexLeft' : 'KeyIndexRight', String(Math.abs(p)), n);
+  });
+
+  // ---- loading, opening, saving -----------------------------------------------------
+
   const exampleSelect = $('example');
   for (const name of Object.keys(examples)) {
     if (!examples[name].ini) continue;
     const option = document.createElement('option');
     option.value = name;
-    option.textContent = name === 'starter' ? 'Starter Dravenlox.ini (every default)'
+    option.textContent = name === 'starter' ? t('Starter Dravenlox.ini (every default)')
       : `examples/${name}.ini`;
     exampleSelect.append(option);
   }
 
-  let checkTimer = null;
-  function check() {
-    clearTimeout(checkTimer);
-    checkTimer = null;
-    const result = JSON.parse(core.check(ini.value));
-    $('check').textContent = result.text;
-    lab.lastCheck = result.report;
-  }
-  function checkSoon() {
-    clearTimeout(checkTimer);
-    checkTimer = setTimeout(check, 150);
-  }
-  function loadText(text, note = '') {
-    ini.value = text;
-    $('file-note').textContent = note;
-    check();
-  }
+  const encoder = new TextEncoder();
+  $('load-example').addEventListener('click', () => {
+    const name = exampleSelect.value;
+    if (edited() && !window.confirm(t('Replace your edited settings with {file}? (Undo brings them back.)',
+      { file: exampleSelect.selectedOptions[0].textContent }))) {
+      return;
+    }
+    showFile(encoder.encode(examples[name].ini), `${name}.ini`, false);
+    startRun();
+  });
 
-  // A file's text as Windows would read it, as near as a text box can hold
-  // it: a UTF-8 byte order mark is kept (Windows reads it as part of line 1,
-  // and check says so); UTF-16 is shown as text, with a word on what Windows
-  // makes of it.
-  async function readFile(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    if (bytes[0] === 0xFF && bytes[1] === 0xFE) {
-      return [new TextDecoder('utf-16le').decode(bytes),
-        `${file.name} is UTF-16 ("Unicode"), which Windows reads: shown here as text.`];
-    }
-    if (bytes[0] === 0xFE && bytes[1] === 0xFF) {
-      return [new TextDecoder('utf-16be').decode(bytes),
-        `${file.name} is big-endian UTF-16, which Windows does not read at all: the DLL would ` +
-        'run on its defaults. Shown here as text; save it as ANSI or UTF-8.'];
-    }
-    return [new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes), ''];
-  }
   async function openFile(file) {
-    if (file) loadText(...await readFile(file));
+    if (!file) return;
+    showFile(new Uint8Array(await file.arrayBuffer()), file.name);
+    startRun();
   }
-  exampleSelect.addEventListener('change', () => loadText(examples[exampleSelect.value].ini));
-  ini.addEventListener('input', checkSoon);
   $('file').addEventListener('change', (event) => openFile(event.target.files[0]));
-  for (const target of [ini, document.body]) {
+  for (const target of [$('ini'), document.body]) {
     target.addEventListener('dragover', (event) => {
       event.preventDefault();
-      ini.classList.add('dropping');
+      $('ini').classList.add('dropping');
     });
-    target.addEventListener('dragleave', () => ini.classList.remove('dropping'));
+    target.addEventListener('dragleave', () => $('ini').classList.remove('dropping'));
     target.addEventListener('drop', async (event) => {
       event.preventDefault();
-      ini.classList.remove('dropping');
+      $('ini').classList.remove('dropping');
       await openFile(event.dataTransfer.files[0]);
     });
   }
 
-  // ---- the driver --------------------------------------------------------------
+  function download(bytes, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+  }
 
+  $('save-ini').addEventListener('click', () => {
+    const text = editor.text();
+    const bytes = core.fileBytes(text);
+    lab.savedIni = bytes;
+    download(bytes, 'Dravenlox.ini');
+    baseline = text;
+    const ascii = bytes.every((b) => b < 0x80);
+    setNote(ascii ? t('Saved Dravenlox.ini: plain ASCII with CRLF line ends, as Windows reads it.')
+      : t('Saved Dravenlox.ini as UTF-8 without a byte order mark, with CRLF line ends: the text holds characters beyond ASCII (most likely in a comment). Windows reads the settings the same.'));
+  });
+
+  // ---- the driver ------------------------------------------------------------------
+
+  const NOTCHES = [1, 255];
+  // The brake notches as typed, when they are a count the module can take.
   function notches() {
-    const n = Number.parseInt($('notches').value, 10);
-    return Number.isFinite(n) ? n : 8;
+    const input = $('notches');
+    const n = wholeNumber(input.value, ...NOTCHES);
+    if (n === null) {
+      input.setAttribute('aria-invalid', 'true');
+      $('notches-error').textContent = t('Brake notches: a whole number from {min} to {max}. The module keeps {last}.',
+        { min: NOTCHES[0], max: NOTCHES[1], last: lab.vehicle ?? 8 });
+      return null;
+    }
+    input.removeAttribute('aria-invalid');
+    $('notches-error').textContent = '';
+    return n;
   }
 
-  function reportVehicle() {
-    lab.vehicle = notches();
-    call(`vehicle ${lab.vehicle}`);
+  $('notches').addEventListener('change', () => {
+    const n = notches();
+    if (n !== null) {
+      lab.vehicle = n;
+      call(`vehicle ${n}`);
+    }
+  });
+
+  // What the simulator does at the start of a run with a vehicle: the module
+  // loaded, the vehicle reported, Initialize.
+  function startRun() {
+    core.setSettings(settingsBytes());
+    lab.vehicle = notches() ?? lab.vehicle ?? 8;
+    const answer = JSON.parse(core.startRun(lab.vehicle));
+    logStart(answer.calls);
+    check();
+    const s = refresh();
+    clearTrain(s);
   }
-  $('notches').addEventListener('change', reportVehicle);
 
   $('initialize').addEventListener('click', () => {
-    core.setSettings(ini.value);
-    // The host reports the vehicle before the first run.
-    if (lab.vehicle === null) reportVehicle();
+    core.setSettings(settingsBytes());
+    if (lab.vehicle === null) {
+      lab.vehicle = notches() ?? 8;
+      call(`vehicle ${lab.vehicle}`);
+    }
     call('initialize');
   });
 
   for (const button of document.querySelectorAll('[data-reverser]')) {
     button.addEventListener('click', () => call(`reverser ${button.dataset.reverser}`));
   }
-  for (const [id, verb] of [['brake', 'brake'], ['power', 'power']]) {
-    $(id).addEventListener('input', () => call(`${verb} ${$(id).value}`));
+  for (const id of ['brake', 'power']) {
+    $(id).addEventListener('input', () => call(`${id} ${$(id).value}`));
   }
 
+  // The host keys, as the core names them, each with a key of the
+  // computer's keyboard: a letter for itself, the digits in turn for the
+  // others (A1 is 1, ...).
   const keys = $('keys');
-  for (const name of Object.keys(SHORTCUTS)) {
+  const shortcuts = {};
+  {
+    let digit = 0;
+    for (const name of state().keys) {
+      shortcuts[name] = name.length === 1 ? name.toLowerCase() : String(++digit);
+    }
+  }
+  const hostKeyFor = Object.fromEntries(Object.entries(shortcuts).map(([k, v]) => [v, k]));
+  for (const [name, shortcut] of Object.entries(shortcuts)) {
     const button = document.createElement('button');
     button.type = 'button';
     button.dataset.key = name;
-    button.innerHTML = `${name} <span class="shortcut">(${SHORTCUTS[name]})</span>`;
-    button.setAttribute('aria-label', `Host key ${name}, keyboard ${SHORTCUTS[name]}`);
+    button.innerHTML = `${name} <span class="shortcut" aria-hidden="true">(${shortcut})</span>`;
+    button.setAttribute('aria-label', t('Host key {name}, keyboard {shortcut}', { name, shortcut }));
     button.addEventListener('click', () => call(`key ${name}`));
     keys.append(button);
+    for (const select of [$('f-TurnLeft'), $('f-TurnRight')]) {
+      const option = document.createElement('option');
+      option.value = name;
+      option.textContent = name;
+      select.append(option);
+    }
   }
   document.addEventListener('keydown', (event) => {
-    const tag = event.target.tagName;
+    const target = event.target;
     if (event.ctrlKey || event.metaKey || event.altKey || event.repeat ||
-        tag === 'TEXTAREA' || tag === 'INPUT' || tag === 'SELECT') {
+      target.closest?.('.editor') || ['TEXTAREA', 'INPUT', 'SELECT'].includes(target.tagName)) {
       return;
     }
-    const name = HOST_KEY_FOR[event.key.toLowerCase()];
+    const name = hostKeyFor[event.key.toLowerCase()];
     if (!name) return;
     event.preventDefault();
     call(`key ${name}`);
@@ -173,54 +491,77 @@
     $('run').setAttribute('aria-pressed', String(lab.running !== null));
   });
 
-  // ---- save as session ------------------------------------------------------------
+  // ---- save as session ----------------------------------------------------------------
 
   // The session comes from the core: the lines since the last Initialize,
   // checks of every frame, and what brings a fresh module to where this one
   // started.
   function sessionText() {
-    return core.sessionText() || '# Nothing recorded yet: press Initialize to start a run.\n';
+    return core.sessionText() || t('# Nothing recorded yet: press Initialize to start a run.') + '\n';
   }
 
   $('save').addEventListener('click', () => {
     const text = sessionText();
     $('session').textContent = text;
     $('session-section').hidden = false;
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
-    link.download = 'lab.session';
-    document.body.append(link);
-    link.click();
-    link.remove();
+    download(encoder.encode(text), 'lab.session');
   });
 
-  // ---- showing it ------------------------------------------------------------------
+  // ---- telling a person what happened ---------------------------------------------------
+
+  // One voice for screen readers, at a pace a person can follow: at most one
+  // announcement a second, the latest news winning.
+  let announceTimer = null;
+  let announceNext = null;
+  let announcedAt = -Infinity;
+  function announce(text) {
+    announceNext = text;
+    if (announceTimer) return;
+    const wait = Math.max(0, announcedAt + 1000 - performance.now());
+    announceTimer = setTimeout(() => {
+      announceTimer = null;
+      announcedAt = performance.now();
+      $('announce').textContent = announceNext;
+    }, wait);
+  }
+
+  // ---- showing it ----------------------------------------------------------------------
 
   function positionName(p) {
-    return p === 0 ? 'off' : (p < 0 ? `L${-p}` : `R${p}`);
+    return p === 0 ? t('off') : (p < 0 ? `L${-p}` : `R${p}`);
   }
   function panelValue(settings, p) {
     if (p < 0) return settings.KeyIndexLeft[-p - 1];
     if (p > 0) return settings.KeyIndexRight[p - 1];
     return null;
   }
+  // A value as it fits under its position; the whole of it is in the
+  // position's name for assistive technology and in the form.
+  function shortValue(value) {
+    const text = String(value);
+    return text.length <= 6 ? text : `${text.slice(0, 5)}…`;
+  }
 
+  // The key on an arc: the positions near the one it stands at (seven at
+  // most, so that any key, of up to 1024 positions a side, reads the same),
+  // and how many more lie beyond at either end.
   function drawKey(s) {
     const settings = s.settings;
     const current = s.runtime.KeyPosition;
-    let first = -settings.LeftKeySw;
-    let last = settings.RightKeySw;
-    // A long key shows the ten positions either side of where it stands.
-    const reach = 10;
-    const clippedLeft = current - first > reach;
-    const clippedRight = last - current > reach;
-    if (clippedLeft) first = current - reach;
-    if (clippedRight) last = current + reach;
+    const lowest = -settings.LeftKeySw;
+    const highest = settings.RightKeySw;
+    const shown = 7;
+    let first = Math.max(lowest, current - 3);
+    let last = Math.min(highest, first + shown - 1);
+    first = Math.max(lowest, last - shown + 1);
     const count = last - first + 1;
     const svg = document.createElementNS(SVG, 'svg');
-    svg.setAttribute('viewBox', '0 0 600 320');
-    const hub = { x: 300, y: 250 };
-    const radius = 200;
+    svg.setAttribute('viewBox', '0 0 460 305');
+    svg.setAttribute('role', 'group');
+    svg.setAttribute('aria-label', t('Key switch with {left} left and {right} right positions, now at {at}',
+      { left: settings.LeftKeySw, right: settings.RightKeySw, at: positionName(current) }));
+    const hub = { x: 230, y: 250 };
+    const radius = 190;
     const add = (parent, name, attributes, text) => {
       const element = document.createElementNS(SVG, name);
       for (const [k, v] of Object.entries(attributes)) element.setAttribute(k, v);
@@ -228,42 +569,74 @@
       parent.append(element);
       return element;
     };
-    let handle = null;
+    const places = [];
     for (let p = first; p <= last; ++p) {
       const angle = count === 1 ? Math.PI / 2 : Math.PI - ((p - first) / (count - 1)) * Math.PI;
-      const x = hub.x + radius * Math.cos(angle);
-      const y = hub.y - radius * Math.sin(angle) * 0.95;
+      places.push({ p, x: hub.x + radius * Math.cos(angle), y: hub.y - radius * Math.sin(angle) });
+    }
+    // The handle first, so that the texts stand over it.
+    const at = places.find((place) => place.p === current);
+    if (at) add(svg, 'line', { x1: hub.x, y1: hub.y, x2: at.x, y2: at.y, class: 'handle' });
+    add(svg, 'circle', { cx: hub.x, cy: hub.y, r: 14, class: 'hub' });
+    for (const { p, x, y } of places) {
+      const value = panelValue(settings, p);
       const group = add(svg, 'g', {
-        class: `position${p === current ? ' current' : ''}${p === 0 ? ' off' : ''}`,
+        class: `position${p === current ? ' current' : ''}${p === 0 ? ' off' : ''}${p === lab.position ? ' chosen' : ''}`,
+        role: 'button',
+        tabindex: '0',
+        'aria-pressed': String(p === lab.position),
+        'aria-label': p === 0 ? t('off') : t('{position}, panel value {value}', { position: positionName(p), value }),
       });
       add(group, 'circle', { cx: x, cy: y, r: 15 });
-      const edge = (p === first && clippedLeft) || (p === last && clippedRight);
-      add(group, 'text', { x, y: y - 24 }, edge ? '…' : positionName(p));
-      const value = panelValue(settings, p);
-      add(group, 'text', { x, y: y + 36, class: 'value' }, value === null ? '–' : String(value));
-      if (p === current) handle = { x, y };
+      add(group, 'text', { x, y: y - 24 }, positionName(p));
+      // The value stands beside the button, which names it in words.
+      add(svg, 'text', { x, y: y + 40, class: 'value', 'aria-hidden': 'true' },
+        value === null ? '–' : shortValue(value));
+      const choose = () => {
+        lab.position = p;
+        drawKey(state());
+        showChosenPosition();
+        if (p !== 0) $('form').open = true;
+      };
+      group.addEventListener('click', choose);
+      group.addEventListener('keydown', (event) => {
+        if (event.key === 'Enter' || event.key === ' ') {
+          event.preventDefault();
+          choose();
+        }
+      });
     }
-    if (handle) add(svg, 'line', { x1: hub.x, y1: hub.y, x2: handle.x, y2: handle.y, class: 'handle' });
-    add(svg, 'circle', { cx: hub.x, cy: hub.y, r: 16, class: 'hub' });
-    add(svg, 'text', { x: 95, y: 312, class: 'turn' }, `◀ ${settings.TurnLeftName} turns left`);
-    add(svg, 'text', { x: 505, y: 312, class: 'turn' }, `${settings.TurnRightName} turns right ▶`);
+    $('key-more-left').textContent = first > lowest
+      ? t('◀ {count} more, to {end}', { count: first - lowest, end: positionName(lowest) }) : '';
+    $('key-more-right').textContent = last < highest
+      ? t('{count} more, to {end} ▶', { count: highest - last, end: positionName(highest) }) : '';
+    $('key-turn-left').textContent = t('{key} turns left', { key: settings.TurnLeftName });
+    $('key-turn-right').textContent = t('{key} turns right', { key: settings.TurnRightName });
+    const focused = document.activeElement?.closest?.('#key-drawing') ? document.activeElement.getAttribute('aria-label') : null;
     $('key-drawing').replaceChildren(svg);
-    const value = panelValue(settings, current);
-    $('key-drawing').setAttribute('aria-label',
-      `Key switch with ${settings.LeftKeySw} left and ${settings.RightKeySw} right positions, ` +
-      `now at ${positionName(current)}`);
-    $('key-status').textContent = current === 0
-      ? 'The key is off: power and reverser are held at 0' +
-        (settings.ECB ? ', the brake at emergency.' : '.')
-      : `The key is at ${positionName(current)}: panel element ${settings.KeySwState} shows ${value}.`;
+    if (focused) {
+      [...svg.querySelectorAll('[role=button]')].find((g) => g.getAttribute('aria-label') === focused)?.focus();
+    }
+    let status;
+    if (current === 0) {
+      status = settings.ECB ? t('The key is off: power and reverser are held at 0, the brake at emergency.')
+        : t('The key is off: power and reverser are held at 0.');
+    } else if (s.written.panel) {
+      status = t('The key is at {position}: panel element {element} shows {value}.',
+        { position: positionName(current), element: settings.KeySwState, value: panelValue(settings, current) });
+    } else {
+      status = t('The key is at {position}: panel element {element} is outside 0 to {last}, so the module shows nothing on the panel.',
+        { position: positionName(current), element: settings.KeySwState, last: s.limits.arrayLength - 1 });
+    }
+    $('key-status').textContent = status;
   }
 
   function syncControls(s) {
     const r = s.runtime;
-    $('brake').max = String(Math.max(r.EmergencyBrake, r.DriverBrake));
+    $('brake').max = String(Math.max(r.EmergencyBrake, r.DriverBrake, 0));
     $('brake').value = String(r.DriverBrake);
     $('brake-value').textContent = r.DriverBrake === r.EmergencyBrake && r.EmergencyBrake > 0
-      ? `${r.DriverBrake} (emergency)` : String(r.DriverBrake);
+      ? t('{value} (emergency)', { value: r.DriverBrake }) : String(r.DriverBrake);
     $('power').value = String(r.DriverPower);
     $('power-value').textContent = String(r.DriverPower);
     for (const button of document.querySelectorAll('[data-reverser]')) {
@@ -274,7 +647,7 @@
       const left = code === s.settings.TurnLeft;
       const right = code === s.settings.TurnRight;
       button.classList.toggle('turn', left || right);
-      button.title = left && right ? 'turns left, then right' : left ? 'turns left' : right ? 'turns right' : '';
+      button.title = left && right ? t('turns left, then right') : left ? t('turns left') : right ? t('turns right') : '';
     }
   }
 
@@ -282,6 +655,7 @@
     const s = state();
     drawKey(s);
     syncControls(s);
+    return s;
   }
 
   function written(elements) {
@@ -289,31 +663,51 @@
     return entries.length ? entries.map(([i, v]) => `[${i}]=${v}`).join(' ') : '–';
   }
 
-  const SOUND_STATE = { 1: ['play', 'plays (1)'], 2: ['idle', 'idle (2)'], 0: ['none', 'nothing yet (0)'] };
+  const SOUND_WORDS = { 1: ['play', 'plays (1)'], 2: ['idle', 'idle (2)'], 0: ['none', 'nothing yet (0)'] };
   function showLamp(id, label, index, frame) {
-    const value = frame.sound[index];
-    const [kind, words] = SOUND_STATE[value] ?? ['none', value === undefined ? 'not written' : String(value)];
+    const value = frame?.sound[index];
+    const [kind, words] = SOUND_WORDS[value] ?? ['none', value === undefined ? 'not written' : String(value)];
     $(`lamp-${id}`).dataset.state = kind;
-    $(`lamp-${id}-label`).textContent = `${label}, sound [${index}]: ${words}`;
+    $(`lamp-${id}-label`).textContent = t('{label}, sound [{index}]: {state}', { label: t(label), index, state: t(words) });
   }
 
-  function showFrame(frame) {
-    const settings = state().settings;
+  let lastShown = null;
+  function showFrame(frame, s) {
+    const settings = s.settings;
     $('out-brake').textContent = frame.brake;
     $('out-power').textContent = frame.power;
     $('out-reverser').textContent = frame.reverser;
-    $('out-panel-name').textContent = `Panel [${settings.KeySwState}]`;
-    const shown = frame.panel[settings.KeySwState];
-    $('out-panel').textContent = shown === undefined ? 'not written' : shown;
+    $('out-panel-name').textContent = t('Panel [{element}]', { element: settings.KeySwState });
+    const panel = frame.panel[settings.KeySwState];
+    $('out-panel').textContent = panel === undefined ? t('not written') : panel;
     showLamp('close', 'Arriving at off', settings.KeyClSound, frame);
     showLamp('open', 'Arriving elsewhere', settings.KeyOpSound, frame);
+    // A word when the key moved or a sound plays, not at every frame.
+    const at = s.runtime.KeyPosition;
+    const playing = [frame.sound[settings.KeyClSound], frame.sound[settings.KeyOpSound]].includes(1);
+    if (lastShown === null || lastShown !== at || playing) {
+      announce(playing ? t('Frame {frame}: key at {position}, a sound plays.', { frame: frame.frame, position: positionName(at) })
+        : t('Frame {frame}: key at {position}.', { frame: frame.frame, position: positionName(at) }));
+    }
+    lastShown = at;
+  }
+
+  function clearTrain(s) {
+    for (const id of ['out-brake', 'out-power', 'out-reverser', 'out-panel']) $(id).textContent = '–';
+    $('out-panel-name').textContent = t('Panel [{element}]', { element: s.settings.KeySwState });
+    showLamp('close', 'Arriving at off', s.settings.KeyClSound, null);
+    showLamp('open', 'Arriving elsewhere', s.settings.KeyOpSound, null);
+    lastShown = null;
+  }
+
+  function logRow(cells, className) {
     const row = document.createElement('tr');
-    const cells = [frame.frame, frame.calls.join('\n'), frame.brake, frame.power, frame.reverser,
-      written(frame.panel), written(frame.sound)];
+    if (className) row.className = className;
     cells.forEach((text, i) => {
       const cell = document.createElement('td');
       if (i === 1) cell.className = 'calls';
       cell.textContent = String(text);
+      if (className && i === 1) cell.colSpan = 6;
       row.append(cell);
     });
     const body = $('log').tBodies[0];
@@ -322,15 +716,45 @@
     const wrap = $('log').parentElement;
     wrap.scrollTop = wrap.scrollHeight;
   }
+  function logFrame(frame) {
+    const calls = [...(frame.notice ? [`! ${frame.notice}`] : []), ...frame.calls];
+    logRow([frame.frame, calls.join('\n'), frame.brake, frame.power, frame.reverser,
+      written(frame.panel), written(frame.sound)]);
+  }
+  function logStart(calls) {
+    logRow([t('start'), [t('A new run, as the simulator starts one:'), ...calls].join('\n')], 'start');
+  }
 
   // ---- start -------------------------------------------------------------------------
 
+  let kept = null;
+  try {
+    kept = localStorage.getItem(STORE);
+  } catch {
+    kept = null;
+  }
   exampleSelect.value = 'starter';
-  loadText(examples.starter.ini);
-  refresh();
-  // For the browser tests: what the page shows, as data.
+  if (kept !== null && kept !== examples.starter.ini) {
+    editor.setText(kept);
+    baseline = editor.text();
+    setNote(t('Your settings text from your last visit; Undo or Load bring back others.'));
+  } else {
+    showFile(encoder.encode(examples.starter.ini), 'Dravenlox.ini', false);
+  }
+  startRun();
+
+  // For the browser tests: what the page shows, as data, and the editor's
+  // text as a paste would set it.
   window.lab = {
-    sessionText, frames: lab.frames, errors: lab.errors, report: () => lab.lastCheck, ready: true,
+    sessionText,
+    frames: lab.frames,
+    errors: lab.errors,
+    report: () => lab.lastCheck,
+    checks: () => lab.checks,
+    text: () => editor.text(),
+    paste: (text) => editor.setText(text),
+    savedIni: () => lab.savedIni,
+    ready: true,
   };
   document.body.dataset.ready = 'true';
 })();

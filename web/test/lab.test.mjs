@@ -1,8 +1,10 @@
-// The Lab in a real browser: Debian's Chromium, headless, driven through the
-// page's own controls, against the Linux dravenlox-host.
+// The Lab in a real browser, Debian's Chromium or Firefox ESR (LAB_BROWSER),
+// headless, driven through the page's own controls, against the Linux
+// dravenlox-host.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -12,21 +14,26 @@ import puppeteer from 'puppeteer-core';
 const PAGE = process.env.LAB_PAGE;
 const HOST = process.env.DRAVENLOX_HOST;
 const EXAMPLES = process.env.EXAMPLES;
+const ENGINE = process.env.LAB_BROWSER ?? 'chromium';
 for (const [name, value] of Object.entries({ LAB_PAGE: PAGE, DRAVENLOX_HOST: HOST, EXAMPLES })) {
   assert.ok(value && fs.existsSync(value), `${name} must name an existing file (${value})`);
 }
+const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
 let browser;
 let scratch;
 before(async () => {
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'dravenlox-lab-'));
-  browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    userDataDir: path.join(scratch, 'profile'),
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  const profile = path.join(scratch, 'profile');
+  browser = await puppeteer.launch(ENGINE === 'firefox'
+    ? { browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, userDataDir: profile }
+    : {
+      executablePath: '/usr/bin/chromium',
+      headless: true,
+      userDataDir: profile,
+      args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+        '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    });
 });
 after(async () => {
   await browser?.close();
@@ -34,19 +41,23 @@ after(async () => {
 });
 
 // A fresh page, as an author opens it from disk: what it logs and asks for.
-async function openLab({ width = 1280, height = 900, before } = {}) {
+// Each page starts with no text kept from an earlier one.
+async function openLab({ width = 1280, height = 900, before, keep = false } = {}) {
   const page = await browser.newPage();
-  if (before) await before(page);
   await page.setViewport({ width, height });
+  if (before) await before(page);
   const problems = [];
   const requests = [];
   page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
   page.on('pageerror', (e) => problems.push(String(e)));
-  page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
   page.on('request', (r) => requests.push(r.url()));
   const started = performance.now();
   await page.goto(pathToFileURL(PAGE).href);
   await page.waitForFunction(() => window.lab?.ready === true);
+  if (!keep) {
+    await page.evaluate(() => localStorage.clear());
+  }
+  await page.waitForFunction(() => window.lab.checks() > 0);
   return { page, problems, requests, loadMs: performance.now() - started };
 }
 
@@ -55,21 +66,29 @@ function host(...args) {
   return { status: run.status, stdout: run.stdout, stderr: run.stderr };
 }
 
+const setValue = (page, selector, value, event) => page.$eval(selector, (el, v, e) => {
+  el.value = v;
+  el.dispatchEvent(new Event(e, { bubbles: true }));
+}, value, event);
+
+// Sets the settings text as a paste would, and waits for its check.
+async function paste(page, text) {
+  const checks = await page.evaluate(() => window.lab.checks());
+  await page.evaluate((t) => window.lab.paste(t), text);
+  await page.waitForFunction((n) => window.lab.checks() > n, {}, checks);
+}
+
 // Plays one session line through the page's controls, as a person would.
 async function play(page, line) {
   const words = line.replace(/#.*/, '').trim().split(/\s+/).filter(Boolean);
   if (words.length === 0) return;
   const [verb, arg] = words;
-  const setValue = (selector, value, event) => page.$eval(selector, (el, v, e) => {
-    el.value = v;
-    el.dispatchEvent(new Event(e, { bubbles: true }));
-  }, value, event);
   switch (verb) {
     case 'settings': case 'version': case 'expect':
       return; // the settings are the example's; the rest are no calls
-    case 'vehicle': return setValue('#notches', arg, 'change');
+    case 'vehicle': return setValue(page, '#notches', arg, 'change');
     case 'initialize': return page.click('#initialize');
-    case 'brake': case 'power': return setValue(`#${verb}`, arg, 'input');
+    case 'brake': case 'power': return setValue(page, `#${verb}`, arg, 'input');
     case 'reverser': return page.click(`[data-reverser="${arg}"]`);
     case 'key': return page.click(`[data-key="${arg}"]`);
     case 'frame': return page.click('#frame');
@@ -84,23 +103,39 @@ function frames(jsonLines) {
   return jsonLines.map((line) => JSON.parse(line)).filter((o) => 'frame' in o);
 }
 
-test('the page loads from disk with no console error and no network request', async () => {
+async function shownFrames(page) {
+  return frames(await page.evaluate(() => window.lab.frames.slice()));
+}
+
+async function loadExample(page, name) {
+  await page.select('#example', name);
+  await page.click('#load-example');
+  await page.waitForFunction(() => window.lab.checks() > 0);
+}
+
+async function axe(page) {
+  await page.addScriptTag({ content: fs.readFileSync(AXE, 'utf8') });
+  const result = await page.evaluate(async () => {
+    const r = await window.axe.run(document, { resultTypes: ['violations'] });
+    return r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  });
+  return result;
+}
+
+test('the page loads from disk with no error and no request, and shows the file from the start', async () => {
   const { page, problems, requests, loadMs } = await openLab();
   const bytes = fs.statSync(PAGE).size;
-  console.log(`page: ${bytes} bytes, ready in ${loadMs.toFixed(0)} ms`);
+  console.log(`${ENGINE}: page of ${bytes} bytes, ready in ${loadMs.toFixed(0)} ms`);
   assert.deepEqual(problems, []);
-  assert.deepEqual(requests.filter((u) => !u.startsWith('file:') && !u.startsWith('data:')), []);
-  // The starter file, checked, with no warning.
-  const check = await page.$eval('#check', (el) => el.textContent);
-  assert.match(check, /no warnings/);
-  await page.close();
-});
-
-test('at 200 % zoom the page needs no sideways scrolling', async () => {
-  const { page } = await openLab({ width: 640, height: 450 });
-  const overflow = await page.evaluate(() =>
-    document.documentElement.scrollWidth - document.documentElement.clientWidth);
-  assert.ok(overflow <= 0, `the page is ${overflow} px too wide`);
+  assert.deepEqual(requests.filter((u) => !u.startsWith('file:') && !u.startsWith('data:') &&
+    !u.startsWith('blob:')), []);
+  assert.match(await page.$eval('#check', (el) => el.textContent), /no warnings/);
+  // What the simulator does first, a vehicle and a start of a run, is done:
+  // the key and the controls show the file's settings, not all zero.
+  assert.match(await page.$eval('#key-status', (el) => el.textContent), /off.*brake at emergency/);
+  assert.match(await page.$eval('.key-ends', (el) => el.textContent), /D turns left.*E turns right/);
+  assert.equal(await page.$eval('#brake', (el) => el.max), '9');
+  assert.match(await page.$eval('#log tbody', (el) => el.textContent), /vehicle 8: emergency brake is 9/);
   await page.close();
 });
 
@@ -111,10 +146,9 @@ for (const example of ['defaults', 'two-left-three-right', 'no-interlock']) {
     const tool = host('run', '--json', '--settings', ini, session);
     assert.equal(tool.status, 0, tool.stderr);
     const { page, problems } = await openLab();
-    await page.select('#example', example);
+    await loadExample(page, example);
     for (const line of fs.readFileSync(session, 'utf8').split('\n')) await play(page, line);
-    const shown = await page.evaluate(() => window.lab.frames.slice());
-    assert.deepEqual(frames(shown), frames(tool.stdout.trim().split('\n')));
+    assert.deepEqual(await shownFrames(page), frames(tool.stdout.trim().split('\n')));
     assert.deepEqual(problems, []);
     await page.close();
   });
@@ -124,38 +158,373 @@ test('a settings file with mistakes shows the warnings dravenlox-host check give
   const text = '\uFEFF[SetSpec]\nECB=0\n[Output\nKeySwState=300\n[KeyAssign]\nTurnLeft=e\n' +
     'TurnRight=H ; right\n[SetSpecs]\nLeftKeySw=-2\n';
   const file = path.join(scratch, 'mistakes.ini');
-  fs.writeFileSync(file, text);
+  // The page saves text as a file with CRLF and no byte order mark.
+  fs.writeFileSync(file, text.slice(1).replaceAll('\n', '\r\n'));
   const tool = host('check', '--json', file);
   assert.equal(tool.status, 1);
   const expected = JSON.parse(tool.stdout).warnings;
   assert.ok(expected.length >= 5, tool.stdout);
   const { page } = await openLab();
-  await page.$eval('#ini', (el, t) => {
-    el.value = t;
-    el.dispatchEvent(new Event('input', { bubbles: true }));
-  }, text);
-  await page.waitForFunction(() => /\d+ warnings?:/.test(document.querySelector('#check').textContent));
-  const report = await page.evaluate(() => window.lab.report());
-  assert.deepEqual(report.warnings, expected);
+  await paste(page, text);
+  assert.deepEqual((await page.evaluate(() => window.lab.report())).warnings, expected);
   await page.close();
 });
 
-test('a file opened from disk keeps its UTF-8 byte order mark, as Windows reads it', async () => {
-  const file = path.join(scratch, 'with-mark.ini');
-  fs.writeFileSync(file, '\uFEFF[SetSpec]\nECB=0\n');
+// Opened files are read by the module as their bytes, whatever they are.
+const FILES = {
+  'big-endian UTF-16': Buffer.concat([Buffer.from([0xFE, 0xFF]),
+    Buffer.from('[SetSpec]\r\nECB=0\r\nRightKeySw=3\r\n[KeyIndexRight]\r\n1=77\r\n', 'utf16le').swap16()]),
+  'UTF-8 with a byte order mark': Buffer.from('\uFEFF[SetSpec]\nECB=0\n[KeyIndexRight]\n1=77\n'),
+  'little-endian UTF-16': Buffer.concat([Buffer.from([0xFF, 0xFE]),
+    Buffer.from('[SetSpec]\r\nECB=0\r\n[KeyIndexRight]\r\n1=77\r\n', 'utf16le')]),
+  'ANSI with a letter beyond ASCII': Buffer.from('; M\xFCller\r\n[SetSpec]\r\nECB=0\r\n', 'latin1'),
+};
+for (const [kind, bytes] of Object.entries(FILES)) {
+  test(`a ${kind} file opened in the page runs as in dravenlox-host`, async () => {
+    const file = path.join(scratch, `opened-${kind.replace(/\W+/g, '-')}.ini`);
+    fs.writeFileSync(file, bytes);
+    // With the interlock off the driver's brake passes while the key is off.
+    const lines = ['vehicle 8', 'initialize', 'reverser 0', 'brake 5', 'frame', 'brake 9', 'key E',
+      'frame'];
+    const session = path.join(scratch, 'opened.session');
+    fs.writeFileSync(session, `${lines.join('\n')}\n`);
+    const tool = host('run', '--json', '--settings', file, session);
+    assert.equal(tool.status, 0, tool.stderr);
+    const checked = host('check', '--json', file);
+    const { page, problems } = await openLab();
+    const input = await page.$('#file');
+    const checks = await page.evaluate(() => window.lab.checks());
+    await input.uploadFile(file);
+    await page.waitForFunction((n) => window.lab.checks() > n, {}, checks);
+    for (const line of lines) await play(page, line);
+    assert.deepEqual(await shownFrames(page), frames(tool.stdout.trim().split('\n')));
+    assert.deepEqual((await page.evaluate(() => window.lab.report())).warnings,
+      JSON.parse(checked.stdout).warnings);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+}
+
+test('the key status says what the module shows, or that it shows nothing', async () => {
   const { page } = await openLab();
-  const input = await page.$('#file');
-  await input.uploadFile(file);
-  await page.waitForFunction(() => /\d+ warnings?:/.test(document.querySelector('#check').textContent));
-  const report = await page.evaluate(() => window.lab.report());
-  assert.match(report.warnings[0], /^line 1: a UTF-8 byte order mark stands before \[SetSpec\]/);
+  for (const [element, said] of [['300', /panel element 300 is outside 0 to 255, so the module shows nothing/],
+    ['40', /panel element 40 shows 1\./]]) {
+    await paste(page, `[SetSpec]\nECB=0\n[Output]\nKeySwState=${element}\n`);
+    for (const line of ['initialize', 'reverser 0', 'key E', 'frame']) await play(page, line);
+    assert.match(await page.$eval('#key-status', (el) => el.textContent), said);
+    const panel = await page.$eval('#out-panel', (el) => el.textContent);
+    assert.equal(panel, element === '300' ? 'not written' : '1');
+  }
+  await page.close();
+});
+
+test('brake notches take whole numbers only, and a saved session replays', async () => {
+  const { page, problems } = await openLab();
+  for (const typed of ['99999999999', '-3', '1e3', '0', 'seven']) {
+    await setValue(page, '#notches', typed, 'change');
+    assert.equal(await page.$eval('#notches', (el) => el.getAttribute('aria-invalid')), 'true', typed);
+    assert.match(await page.$eval('#notches-error', (el) => el.textContent), /whole number from 1 to 255/);
+    assert.equal(await page.$eval('#brake', (el) => el.max), '9', typed);
+  }
+  await setValue(page, '#notches', '12', 'change');
+  assert.equal(await page.$eval('#notches', (el) => el.getAttribute('aria-invalid')), null);
+  assert.equal(await page.$eval('#notches-error', (el) => el.textContent), '');
+  for (const line of ['initialize', 'reverser 0', 'brake 13', 'key E', 'frame']) await play(page, line);
+  assert.equal(await page.$eval('#brake', (el) => el.max), '13');
+  const session = path.join(scratch, 'notches.session');
+  fs.writeFileSync(session, await page.evaluate(() => window.lab.sessionText()));
+  fs.writeFileSync(path.join(scratch, 'Dravenlox.ini'), await page.evaluate(() => window.lab.text()));
+  const replay = host('run', '--settings', path.join(scratch, 'Dravenlox.ini'), session);
+  assert.equal(replay.status, 0, replay.stdout + replay.stderr);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('typed settings are never replaced without asking, and are kept across a reload', async () => {
+  const { page } = await openLab();
+  const mine = '[SetSpec]\n; mine\nECB=0\n';
+  await paste(page, mine);
+  // Moving through the list changes nothing.
+  await page.focus('#example');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await page.evaluate(() => window.lab.text()), mine);
+  // Load asks first; no leaves the text as it is.
+  const answers = [false, true];
+  const asked = [];
+  page.on('dialog', async (dialog) => {
+    asked.push(dialog.message());
+    await (answers.shift() ? dialog.accept() : dialog.dismiss());
+  });
+  await page.click('#load-example');
+  assert.equal(asked.length, 1);
+  assert.equal(await page.evaluate(() => window.lab.text()), mine);
+  await page.click('#load-example');
+  assert.equal(asked.length, 2);
+  assert.notEqual(await page.evaluate(() => window.lab.text()), mine);
+  // Undo brings the text back.
+  await page.focus('.cm-content');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('z');
+  await page.keyboard.up('Control');
+  await page.waitForFunction((t) => window.lab.text() === t, {}, mine);
+  // And a reload keeps it.
+  await new Promise((resolve) => setTimeout(resolve, 700));
+  await page.reload();
+  await page.waitForFunction(() => window.lab?.ready === true);
+  assert.equal(await page.evaluate(() => window.lab.text()), mine);
+  assert.match(await page.$eval('#file-note', (el) => el.textContent), /last visit/);
+  await page.close();
+});
+
+test('Save Dravenlox.ini gives bytes Windows reads as meant, which check reads clean', async () => {
+  const { page } = await openLab();
+  const saved = async () => Buffer.from(await page.evaluate(() => Array.from(window.lab.savedIni())));
+  await paste(page, '[SetSpec]\nECB=0\nLeftKeySw=1\n[KeyIndexLeft]\n1=4\n');
+  await page.click('#save-ini');
+  let bytes = await saved();
+  assert.equal(bytes.toString('latin1'), '[SetSpec]\r\nECB=0\r\nLeftKeySw=1\r\n[KeyIndexLeft]\r\n1=4\r\n');
+  assert.match(await page.$eval('#file-note', (el) => el.textContent), /plain ASCII with CRLF/);
+  const file = path.join(scratch, 'saved', 'Dravenlox.ini');
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  fs.writeFileSync(file, bytes);
+  const checked = host('check', file);
+  assert.equal(checked.status, 0, checked.stdout);
+  assert.match(checked.stdout, /no warnings/);
+  // A comment beyond ASCII: UTF-8 without a mark, and said so.
+  await paste(page, '\uFEFF; Zugführer 車両\n[SetSpec]\nECB=0\n');
+  await page.click('#save-ini');
+  bytes = await saved();
+  assert.equal(bytes.toString('utf8'), '; Zugführer 車両\r\n[SetSpec]\r\nECB=0\r\n');
+  assert.match(await page.$eval('#file-note', (el) => el.textContent), /UTF-8 without a byte order mark/);
+  fs.writeFileSync(file, bytes);
+  assert.equal(host('check', file).status, 0);
+  await page.close();
+});
+
+// The lines of `after` that differ from `before`.
+function changedLines(before, after) {
+  const a = before.split('\n');
+  const b = after.split('\n');
+  const changed = [];
+  for (let i = 0; i < Math.max(a.length, b.length); ++i) {
+    if ((a[i] ?? '') !== (b[i] ?? '')) changed.push(`${i + 1}: ${a[i] ?? ''} -> ${b[i] ?? ''}`);
+  }
+  return changed;
+}
+
+test('the form writes into the text line by line, and the text fills the form', async () => {
+  const { page, problems } = await openLab();
+  const text = '; my train\n[SetSpec]\nECB=1 \n; counts\nLeftKeySw=2\nRightKeySw=1\n' +
+    '[Output]\nKeySwState=252\n; other stuff\n[Mine]\nx=1\n[KeyAssign]\nTurnLeft=D\n';
+  await paste(page, text);
+  // Text to form.
+  assert.equal(await page.$eval('#f-ECB', (el) => el.checked), true);
+  assert.equal(await page.$eval('#f-LeftKeySw', (el) => el.value), '2');
+  assert.equal(await page.$eval('#f-TurnRight', (el) => el.value), 'E');
+  const steps = [
+    [() => page.click('#f-ECB'), ['3: ECB=1  -> ECB=0 ']],
+    [() => setValue(page, '#f-RightKeySw', '3', 'change'), ['6: RightKeySw=1 -> RightKeySw=3']],
+    [() => setValue(page, '#f-KeySwState', '40', 'change'), ['8: KeySwState=252 -> KeySwState=40']],
+    [() => setValue(page, '#f-KeyOpSound', '21', 'change'),
+      ['9: ; other stuff -> KeyOpSound=21', '10: [Mine] -> ; other stuff', '11: x=1 -> [Mine]',
+        '12: [KeyAssign] -> x=1', '13: TurnLeft=D -> [KeyAssign]', '14:  -> TurnLeft=D']],
+    [() => page.select('#f-TurnRight', 'H'), ['15:  -> TurnRight=H']],
+  ];
+  for (const [act, expected] of steps) {
+    const before = await page.evaluate(() => window.lab.text());
+    const checks = await page.evaluate(() => window.lab.checks());
+    await act();
+    await page.waitForFunction((n) => window.lab.checks() > n, {}, checks);
+    const now = await page.evaluate(() => window.lab.text());
+    assert.deepEqual(changedLines(before, now), expected);
+  }
+  // A bad number is refused in place, and the text stays.
+  const before = await page.evaluate(() => window.lab.text());
+  await setValue(page, '#f-LeftKeySw', '5000', 'change');
+  assert.equal(await page.$eval('#f-LeftKeySw', (el) => el.getAttribute('aria-invalid')), 'true');
+  assert.match(await page.$eval('#form-error', (el) => el.textContent), /from 0 to 1024/);
+  assert.equal(await page.evaluate(() => window.lab.text()), before);
+  // A position of the key, chosen in the drawing, takes its value.
+  await page.click('#initialize');
+  await page.click('#key-drawing [aria-label^="L2"]');
+  assert.equal(await page.$eval('#f-position', (el) => el.value), '-2');
+  const checks = await page.evaluate(() => window.lab.checks());
+  await setValue(page, '#f-position', '12', 'change');
+  await page.waitForFunction((n) => window.lab.checks() > n, {}, checks);
+  const after = await page.evaluate(() => window.lab.text());
+  assert.deepEqual(changedLines(before, after).slice(-2), ['17:  -> [KeyIndexLeft]', '18:  -> 2=12']);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// The bounding boxes of two elements overlap.
+const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+
+for (const [width, height] of [[1280, 900], [390, 844]]) {
+  test(`a key of 1024 positions a side reads clearly at ${width}x${height}`, async () => {
+    const { page } = await openLab({ width, height });
+    await paste(page, '[SetSpec]\nECB=0\nLeftKeySw=1024\nRightKeySw=1024\n[KeyIndexRight]\n5=2147483647\n');
+    await page.click('#initialize');
+    await page.click('[data-reverser="0"]');
+    for (let i = 0; i < 5; ++i) await page.click('[data-key="E"]');
+    const layout = await page.evaluate(() => [...document.querySelectorAll('#key-drawing .position')].map((g) => {
+      const [circle, label] = g.children;
+      const value = g.nextElementSibling;
+      // In the drawing's own units, the same in every engine (a client
+      // rectangle holds a text's halo in one and not in the other).
+      const box = (e) => { const r = e.getBBox(); return { x: r.x, y: r.y, width: r.width, height: r.height }; };
+      return { name: g.getAttribute('aria-label'), circle: box(circle), label: box(label), value: box(value),
+        text: label.textContent };
+    }));
+    assert.ok(layout.length <= 7, `${layout.length} positions drawn`);
+    assert.deepEqual(layout.map((p) => p.text), ['R2', 'R3', 'R4', 'R5', 'R6', 'R7', 'R8']);
+    const texts = layout.flatMap((p) => [p.label, p.value]);
+    for (let i = 0; i < texts.length; ++i) {
+      for (let j = i + 1; j < texts.length; ++j) assert.ok(!overlap(texts[i], texts[j]), `texts ${i} and ${j} overlap`);
+    }
+    for (const p of layout) {
+      const centre = (b) => b.x + b.width / 2;
+      assert.ok(Math.abs(centre(p.value) - centre(p.circle)) < 2, `${p.name}: value beside its position`);
+      assert.ok(Math.abs(centre(p.label) - centre(p.circle)) < 2, `${p.name}: label beside its position`);
+    }
+    const more = await page.$$eval('#key-more-left, #key-more-right', (els) => els.map((e) => e.textContent));
+    // L1024 to R1 lie beyond the drawn R2 to R8 on the left, R9 to R1024 on the right.
+    assert.deepEqual(more, ['◀ 1026 more, to L1024', '1016 more, to R1024 ▶']);
+    assert.match(await page.$eval('#key-drawing [aria-label^="R5"]', (el) => el.getAttribute('aria-label')), /2147483647/);
+    await page.close();
+  });
+}
+
+test('a 2 MB file: the check follows within 200 ms, no keystroke holds the page for 50 ms', async () => {
+  const { page, problems } = await openLab();
+  let text = '[SetSpec]\nECB=0\nRightKeySw=1024\n[KeyIndexRight]\n';
+  for (let n = 1; text.length < 2_000_000; ++n) {
+    text += `${(n % 1024) + 1}=${n}\n; a comment line to pad this file out\n[Section${n}]\nkey${n}=value ${n}\n`;
+  }
+  await paste(page, text);
+  await page.evaluate(() => {
+    window.timing = { events: [], longest: 0, shown: [] };
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.timing.events.push([e.name, e.duration]);
+    }).observe({ type: 'event', durationThreshold: 16 });
+    if (PerformanceObserver.supportedEntryTypes.includes('longtask')) {
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.timing.longest = Math.max(window.timing.longest, e.duration);
+      }).observe({ type: 'longtask' });
+    }
+    document.addEventListener('keydown', () => { window.timing.lastKey = performance.now(); }, true);
+    new MutationObserver(() => window.timing.shown.push(performance.now()))
+      .observe(document.getElementById('check'), { childList: true, characterData: true, subtree: true });
+  });
+  await page.click('.cm-line');
+  const latency = [];
+  for (let i = 0; i < 5; ++i) {
+    const checks = await page.evaluate(() => window.lab.checks());
+    await page.keyboard.type('x');
+    await page.waitForFunction((n) => window.lab.checks() > n, {}, checks);
+    latency.push(await page.evaluate(() => window.timing.shown.at(-1) - window.timing.lastKey));
+  }
+  const timing = await page.evaluate(() => window.timing);
+  const slowest = Math.max(0, ...timing.events.filter(([name]) => /key|input/.test(name)).map(([, d]) => d));
+  console.log(`${ENGINE}: check ${latency.map((ms) => ms.toFixed(0)).join(', ')} ms after the keystroke; ` +
+    `slowest keystroke event ${slowest.toFixed(0)} ms; longest task ${timing.longest.toFixed(0)} ms`);
+  assert.ok(Math.max(...latency) <= 200, `check after ${latency} ms`);
+  assert.ok(slowest <= 50, `a keystroke took ${slowest} ms`);
+  assert.ok(timing.longest <= 50, `a task took ${timing.longest} ms`);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+for (const [width, height] of [[1366, 768], [390, 844]]) {
+  test(`at ${width}x${height} the driver's controls and the train's lamps are in view together`, async () => {
+    const { page } = await openLab({ width, height });
+    await page.$eval('#driver-section', (el) => el.scrollIntoView({ block: 'start' }));
+    const seen = await page.evaluate(() => {
+      const inView = (id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        const x = r.x + r.width / 2;
+        const y = r.y + Math.min(r.height / 2, 10);
+        const top = document.elementFromPoint(x, y);
+        return r.top >= 0 && r.bottom <= innerHeight && (top === document.getElementById(id) ||
+          document.getElementById(id).contains(top));
+      };
+      return Object.fromEntries(['reverser', 'brake', 'keys', 'frame', 'lamp-close', 'lamp-open', 'out-brake']
+        .map((id) => [id, inView(id)]));
+    });
+    for (const [id, visible] of Object.entries(seen)) assert.ok(visible, `${id} out of view`);
+    const sideways = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+    assert.ok(sideways <= 0, `the page is ${sideways} px too wide`);
+    // No text under 12 px, the key drawing's included.
+    const small = await page.evaluate(() => {
+      const found = [];
+      for (const el of document.querySelectorAll('body *')) {
+        if (![...el.childNodes].some((n) => n.nodeType === 3 && n.textContent.trim())) continue;
+        if (el.closest('[hidden], .visually-hidden, option, script, style')) continue;
+        const rect = el.getBoundingClientRect();
+        if (rect.width === 0) continue;
+        let size = parseFloat(getComputedStyle(el).fontSize);
+        const svg = el.closest('svg');
+        if (svg) size *= svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+        if (size < 12) found.push(`${el.tagName}.${el.className?.baseVal ?? el.className}: ${size.toFixed(1)} px "${el.textContent.trim().slice(0, 20)}"`);
+      }
+      return found;
+    });
+    assert.deepEqual(small, []);
+    await page.close();
+  });
+}
+
+test('at 200 % zoom the page needs no sideways scrolling', async () => {
+  const { page } = await openLab({ width: 640, height: 450 });
+  const overflow = await page.evaluate(() =>
+    document.documentElement.scrollWidth - document.documentElement.clientWidth);
+  assert.ok(overflow <= 0, `the page is ${overflow} px too wide`);
+  await page.close();
+});
+
+test('axe finds no accessibility violations', async () => {
+  const { page } = await openLab();
+  assert.deepEqual(await axe(page), []);
+  for (const line of ['initialize', 'reverser 0', 'brake 9', 'key E', 'frame']) await play(page, line);
+  await page.click('#key-drawing [aria-label^="R1"]');
+  await page.click('#save');
+  await setValue(page, '#notches', 'x', 'change');
+  assert.deepEqual(await axe(page), []);
+  await page.close();
+});
+
+test('while frames run at 60 a second, the page speaks at a pace a person can follow', async () => {
+  const { page } = await openLab();
+  for (const line of ['initialize', 'reverser 0', 'brake 9']) await play(page, line);
+  await page.evaluate(() => {
+    window.spoken = [];
+    for (const region of document.querySelectorAll('[aria-live]')) {
+      new MutationObserver(() => window.spoken.push([performance.now(), region.textContent]))
+        .observe(region, { childList: true, characterData: true, subtree: true });
+    }
+  });
+  await page.click('#run');
+  for (let i = 0; i < 6; ++i) {
+    await page.click('[data-key="E"]');
+    await page.click('[data-key="D"]');
+  }
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  await page.click('#run');
+  const spoken = await page.evaluate(() => window.spoken);
+  const frames = await page.evaluate(() => window.lab.frames.length);
+  assert.ok(frames > 20, `${frames} frames`);
+  assert.ok(spoken.length >= 1, 'nothing said');
+  for (let i = 1; i < spoken.length; ++i) {
+    assert.ok(spoken[i][0] - spoken[i - 1][0] >= 900, `two announcements ${spoken[i][0] - spoken[i - 1][0]} ms apart`);
+  }
   await page.close();
 });
 
 test('Save as session replays with dravenlox-host against the Linux module', async () => {
   const ini = fs.readFileSync(path.join(EXAMPLES, 'two-left-three-right.ini'), 'utf8');
   const { page, problems } = await openLab();
-  await page.select('#example', 'two-left-three-right');
+  await loadExample(page, 'two-left-three-right');
   // A first run, then a second: the session holds the second, from a module
   // that has run frames before (its sounds then start idle, not at 0).
   for (const line of ['vehicle 6', 'initialize', 'frame', 'frame', 'initialize', 'reverser 0',

@@ -31,6 +31,8 @@ try {
   });
   await tab.goto(pathToFileURL(page).href);
   await tab.waitForFunction(() => window.lab?.ready === true, { timeout: 30000 });
+  await tab.evaluate(() => localStorage.clear());
+  await tab.waitForFunction(() => window.lab.checks() > 0, { timeout: 30000 });
   const check = await tab.$eval('#check', (el) => el.textContent);
   if (!/no warnings/.test(check)) problems.push(`the starter file is not checked clean: ${check}`);
 } catch (e) {

@@ -21,27 +21,57 @@ const browser = await puppeteer.launch({
   args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'],
 });
-try {
+
+async function open(width, height) {
   const tab = await browser.newPage();
-  await tab.setViewport({ width: 1280, height: 1000 });
+  await tab.setViewport({ width, height });
   await tab.goto(pathToFileURL(page).href);
   await tab.waitForFunction(() => window.lab?.ready === true);
+  await tab.evaluate(() => localStorage.clear());
+  await tab.waitForFunction(() => window.lab.checks() > 0);
+  return tab;
+}
+const setValue = (tab, selector, value, event) => tab.$eval(selector, (el, v, e) => {
+  el.value = v;
+  el.dispatchEvent(new Event(e, { bubbles: true }));
+}, value, event);
+async function shoot(tab, name, element) {
+  const file = path.join(out, name);
+  if (element) {
+    await (await tab.$(element)).screenshot({ path: file });
+  } else {
+    await tab.screenshot({ path: file });
+  }
+  console.log(`${file}: ${fs.statSync(file).size} bytes`);
+}
+
+try {
+  // The page after two turns of the key to the right.
+  let tab = await open(1366, 768);
   await tab.select('#example', 'two-left-three-right');
-  const setValue = (selector, value, event) => tab.$eval(selector, (el, v, e) => {
-    el.value = v;
-    el.dispatchEvent(new Event(e, { bubbles: true }));
-  }, value, event);
-  await setValue('#notches', '6', 'change');
+  await tab.click('#load-example');
+  await setValue(tab, '#notches', '6', 'change');
   await tab.click('#initialize');
   await tab.click('#frame');
   await tab.click('[data-reverser="0"]');
-  await setValue('#brake', '7', 'input');
+  await setValue(tab, '#brake', '7', 'input');
   await tab.click('[data-key="H"]');
   await tab.click('[data-key="H"]');
   await tab.click('#frame');
-  const file = path.join(out, 'lab.png');
-  await tab.screenshot({ path: file, fullPage: true });
-  console.log(`${file}: ${fs.statSync(file).size} bytes`);
+  await shoot(tab, 'lab.png');
+  // The form beside the text, a position of the key chosen.
+  await tab.click('#key-drawing [aria-label^="R2"]');
+  await shoot(tab, 'lab-form.png', '#form');
+  await tab.close();
+  // A key of 1024 positions a side, at R5.
+  tab = await open(1280, 900);
+  await tab.evaluate(() => window.lab.paste('[SetSpec]\nECB=0\nLeftKeySw=1024\nRightKeySw=1024\n'));
+  await tab.click('#initialize');
+  await tab.click('[data-reverser="0"]');
+  for (let i = 0; i < 5; ++i) await tab.click('[data-key="E"]');
+  await tab.click('#frame');
+  await shoot(tab, 'lab-key-1024.png', '#key-section');
+  await tab.close();
 } finally {
   await browser.close();
   fs.rmSync(profile, { recursive: true, force: true });
