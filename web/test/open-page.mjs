@@ -27,7 +27,8 @@ try {
   tab.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
   tab.on('pageerror', (e) => problems.push(String(e)));
   tab.on('request', (r) => {
-    if (!r.url().startsWith('file:') && !r.url().startsWith('data:')) problems.push(`request: ${r.url()}`);
+    // The page's own worker comes from a blob: nothing leaves the machine.
+    if (!/^(file|data|blob):/.test(r.url())) problems.push(`request: ${r.url()}`);
   });
   await tab.goto(pathToFileURL(page).href);
   await tab.waitForFunction(() => window.lab?.ready === true, { timeout: 30000 });
