@@ -16,8 +16,9 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
   libcli11-dev nlohmann-json3-dev unzip)
 bench_packages=(libbenchmark-dev libinih-dev gnuplot-nox)
 # The Lab: Emscripten for the page, Chromium and Firefox ESR for its browser
-# tests (driven by puppeteer-core from npm, never with a browser of its own).
-web_packages=(emscripten chromium firefox-esr)
+# tests (driven by puppeteer-core from npm, never with a browser of its own),
+# and a Japanese font for its pictures in Japanese.
+web_packages=(emscripten chromium firefox-esr fonts-ipafont-gothic)
 command -v npm >/dev/null 2>&1 || web_packages+=(nodejs npm)
 
 deps() {

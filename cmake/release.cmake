@@ -32,6 +32,7 @@ function(dravenlox_release_text source destination)
 endfunction()
 
 dravenlox_release_text(${PROJECT_SOURCE_DIR}/release/README.txt README.txt)
+dravenlox_release_text(${PROJECT_SOURCE_DIR}/release/README.ja.txt README.ja.txt)
 dravenlox_release_text(${PROJECT_SOURCE_DIR}/CHANGELOG.md CHANGELOG.txt)
 dravenlox_release_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
 dravenlox_release_text(${PROJECT_SOURCE_DIR}/release/Dravenlox.ini Dravenlox.ini)
@@ -40,7 +41,8 @@ file(GLOB example_files RELATIVE ${PROJECT_SOURCE_DIR}/examples CONFIGURE_DEPEND
 foreach(example IN LISTS example_files)
   dravenlox_release_text(${PROJECT_SOURCE_DIR}/examples/${example} examples/${example})
 endforeach()
-install(FILES ${release_text}/README.txt ${release_text}/CHANGELOG.txt ${release_text}/LICENSE.txt
+install(FILES ${release_text}/README.txt ${release_text}/README.ja.txt ${release_text}/CHANGELOG.txt
+  ${release_text}/LICENSE.txt
   ${release_text}/Dravenlox.ini DESTINATION .)
 install(DIRECTORY ${release_text}/examples/ DESTINATION examples)
 

@@ -46,9 +46,9 @@ class Installed {
         const auto target = folder / name;
         std::filesystem::copy_file(BuiltModule(), target,
                                    std::filesystem::copy_options::overwrite_existing);
-        std::string error;
+        standin::Message error;
         loaded_ = standin::LoadModule(standin::Utf8FromPath(target), module_, error);
-        EXPECT_TRUE(loaded_) << error;
+        EXPECT_TRUE(loaded_) << standin::Words(error, standin::kEnglish);
     }
     ~Installed() { standin::UnloadModule(module_); }
     Installed(const Installed&) = delete;

@@ -6,13 +6,33 @@
 #               @VERSION@ standing for VERSION
 #   STDOUT      a regular expression its standard output must match
 #   STDERR      a regular expression its standard error must match
+#   LANG        the value of DRAVENLOX_LANG it runs with (none when empty)
+#   FOLDER      a folder whose path in the output stands as @FOLDER@ in GOLDEN
+# It runs in a plain UTF-8 locale, so that its language is English unless
+# LANG or the emulator says otherwise.
 cmake_minimum_required(VERSION 3.25)
+set(ENV{LC_ALL} C.UTF-8)
+unset(ENV{LC_MESSAGES})
+unset(ENV{LANG})
+if(LANG)
+  set(ENV{DRAVENLOX_LANG} "${LANG}")
+else()
+  unset(ENV{DRAVENLOX_LANG})
+endif()
 string(REPLACE "|" ";" args "${ARGS}")
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 execute_process(COMMAND ${emulator} ${HOST} ${args}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 string(REPLACE "\r" "" out "${out}")
 string(REPLACE "\r" "" err "${err}")
+if(FOLDER)
+  # As the tool prints it on Windows too: under Wine's drive Z:, backslashed.
+  string(REPLACE "/" "\\" windows_folder "Z:${FOLDER}")
+  foreach(form "${FOLDER}" "${windows_folder}")
+    string(REPLACE "${form}" "@FOLDER@" out "${out}")
+  endforeach()
+  string(REPLACE "@FOLDER@\\" "@FOLDER@/" out "${out}")
+endif()
 if(NOT rc STREQUAL EXPECT_RC)
   message(FATAL_ERROR "exit status ${rc}, expected ${EXPECT_RC}\nstdout:\n${out}\nstderr:\n${err}")
 endif()

@@ -30,14 +30,22 @@ namespace {
 
 using testing::TempDir;
 
+// What a message says in English, as the tests read it.
+std::string English(const Message& message) {
+    return Words(message, kEnglish);
+}
+std::string English(const SessionError& error) {
+    return Words(error, kEnglish);
+}
+
 TEST(Session, ParsesEveryCommand) {
     std::vector<Command> c;
-    std::string error;
+    SessionError error;
     ASSERT_TRUE(ParseSession("# a comment\n\nvehicle 8\ninitialize\npower 3 # trailing\n"
                              "brake -1\nreverser +1\nkey E\nkey 15\nkeyup A1\nframe\nframes 3\n"
                              "version\nexpect brake=9 panel[252]=- sound[0]=-2\n",
                              "s", c, error))
-        << error;
+        << English(error);
     ASSERT_EQ(c.size(), 12U);
     EXPECT_EQ(c[0].op, Op::Vehicle);
     EXPECT_EQ(c[0].value, 8);
@@ -79,18 +87,18 @@ TEST(Session, BadLinesStopWithFileLineAndReason) {
     };
     for (const auto& [text, message] : cases) {
         std::vector<Command> c;
-        std::string error;
+        SessionError error;
         EXPECT_FALSE(ParseSession(text, "s", c, error)) << text;
-        EXPECT_TRUE(error.starts_with(message)) << text << "\n  gave: " << error;
+        EXPECT_TRUE(English(error).starts_with(message)) << text << "\n  gave: " << English(error);
     }
 }
 
 TEST(Session, ASettingsLineKeepsItsBlanks) {
     std::vector<Command> c;
-    std::string error;
+    SessionError error;
     ASSERT_TRUE(
         ParseSession("settings  My Train (v2)/Dravenlox.ini  # mine\nframe\n", "s", c, error))
-        << error;
+        << English(error);
     ASSERT_EQ(c.size(), 2U);
     EXPECT_EQ(c[0].op, Op::Settings);
     EXPECT_EQ(c[0].file, "My Train (v2)/Dravenlox.ini");
@@ -145,7 +153,7 @@ TEST(ReferenceKey, AKeyPressIsToldFromTheKeySwitchsOwnRules) {
         s.TurnRight = 8;
         PluginRuntime after = c.before;
         KeyDown(s, after, c.key);
-        EXPECT_EQ(DescribeKeyDown(s, c.before, after, c.key), c.told) << c.what;
+        EXPECT_EQ(English(DescribeKeyDown(s, c.before, after, c.key)), c.told) << c.what;
     }
 }
 
@@ -283,9 +291,13 @@ TEST(Check, WarnsAboutWhatAnAuthorLikelyGotWrong) {
         const CheckReport r = CheckSettings(Utf8FromPath(file));
         const auto& expected = (wine && c.wine) ? *c.wine : c.warnings;
         SCOPED_TRACE(c.ini + (wine && c.wine ? " (as Wine reads it)" : ""));
-        ASSERT_EQ(r.warnings.size(), expected.size()) << ::testing::PrintToString(r.warnings);
+        std::vector<std::string> said;
+        for (const Message& warning : r.warnings) {
+            said.push_back(English(warning));
+        }
+        ASSERT_EQ(said.size(), expected.size()) << ::testing::PrintToString(said);
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_TRUE(StartsLike(r.warnings[i], expected[i])) << r.warnings[i];
+            EXPECT_TRUE(StartsLike(said[i], expected[i])) << said[i];
         }
     }
 }
@@ -325,7 +337,7 @@ TEST(Check, MarksWhatCameFromTheFile) {
                 from_file += v.name + " ";
             }
             if (std::string_view(c.values).find(v.name + "=") != std::string_view::npos) {
-                values += v.name + "=" + v.value + " ";
+                values += v.name + "=" + English(v.value) + " ";
             }
         }
         EXPECT_EQ(from_file, c.from_file) << c.ini;
@@ -354,11 +366,13 @@ TEST(Check, AFileThatCannotBeReadIsSaidSoInItsOwnWords) {
     for (const auto& [path, words] : cases) {
         const CheckReport r = CheckSettings(Utf8FromPath(path));
         EXPECT_FALSE(r.file_found) << path;
-        EXPECT_TRUE(r.error.starts_with(words)) << path << ": " << r.error;
+        ASSERT_TRUE(r.error) << path;
+        EXPECT_TRUE(English(*r.error).starts_with(words)) << path << ": " << English(*r.error);
         EXPECT_TRUE(r.values.empty());
         std::ostringstream text;
         PrintReport(r, text, false);
-        EXPECT_EQ(text.str(), "cannot check " + Utf8FromPath(path) + ": " + r.error + "\n");
+        EXPECT_EQ(text.str(),
+                  "cannot check " + Utf8FromPath(path) + ": " + English(*r.error) + "\n");
     }
 #ifndef _WIN32
     close(fd);
@@ -370,7 +384,7 @@ TEST(Check, ALongListOfWarningsIsCutShortOnTheTerminalOnly) {
     r.path = "x.ini";
     r.file_found = true;
     for (int i = 1; i <= 45; ++i) {
-        r.warnings.push_back("w" + std::to_string(i));
+        r.warnings.push_back(Verbatim("w" + std::to_string(i)));
     }
     std::ostringstream text;
     PrintReport(r, text, false);
@@ -395,11 +409,12 @@ std::string Native(std::string path) {
 
 TEST(Loader, AModuleWithoutAnExportIsRefusedByName) {
     LoadedModule m;
-    std::string error;
+    Message error;
     EXPECT_FALSE(LoadModule(Native(INCOMPLETE_MODULE), m, error));
     EXPECT_EQ(m.handle, nullptr);
-    EXPECT_NE(error.find("incomplete_module"), std::string::npos) << error;
-    EXPECT_NE(error.find("missing export SetVehicleSpec"), std::string::npos) << error;
+    EXPECT_NE(English(error).find("incomplete_module"), std::string::npos) << English(error);
+    EXPECT_NE(English(error).find("missing export SetVehicleSpec"), std::string::npos)
+        << English(error);
 }
 
 TEST(Loader, AFileThatIsNoModuleIsAnErrorNotACrash) {
@@ -407,15 +422,15 @@ TEST(Loader, AFileThatIsNoModuleIsAnErrorNotACrash) {
     for (const char* name : {"NotAModule.dll", "NotAModule.so", "empty.dll"}) {
         const auto file = dir.Write(name, std::string(name) == "empty.dll" ? "" : "MZ not really");
         LoadedModule m;
-        std::string error;
+        Message error;
         EXPECT_FALSE(LoadModule(file.string(), m, error)) << name;
-        EXPECT_NE(error.find(name), std::string::npos) << error;
-        EXPECT_NE(error.find("cannot be loaded"), std::string::npos) << error;
+        EXPECT_NE(English(error).find(name), std::string::npos) << English(error);
+        EXPECT_NE(English(error).find("cannot be loaded"), std::string::npos) << English(error);
     }
     LoadedModule m;
-    std::string error;
+    Message error;
     EXPECT_FALSE(LoadModule((dir.path() / "absent.dll").string(), m, error));
-    EXPECT_NE(error.find("absent.dll"), std::string::npos) << error;
+    EXPECT_NE(English(error).find("absent.dll"), std::string::npos) << English(error);
 }
 
 struct ShownCase {
@@ -513,8 +528,8 @@ struct FreshModule {
         std::filesystem::create_directories(folder);
         const auto file = folder / name;
         std::filesystem::copy_file(Native(DRAVENLOX_MODULE), file);
-        std::string error;
-        EXPECT_TRUE(LoadModule(Utf8FromPath(file), module, error)) << error;
+        Message error;
+        EXPECT_TRUE(LoadModule(Utf8FromPath(file), module, error)) << English(error);
     }
     ~FreshModule() { UnloadModule(module); }
     FreshModule(const FreshModule&) = delete;
@@ -563,8 +578,9 @@ TEST(Recording, ASavedSessionReplaysOnAFreshModule) {
     for (const ReplayCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<Command> first;
-        std::string error;
-        ASSERT_TRUE(ParseSession(std::string(c.before) + run, "run", first, error)) << error;
+        SessionError error;
+        ASSERT_TRUE(ParseSession(std::string(c.before) + run, "run", first, error))
+            << English(error);
         ++n;
         FreshModule a(dir.path() / ("a" + std::to_string(n)), "ReplayA" + std::to_string(n) + ".m");
         Runner recorded;
@@ -576,7 +592,8 @@ TEST(Recording, ASavedSessionReplaysOnAFreshModule) {
         EXPECT_NE(session.find(c.prefix), std::string::npos) << session;
 
         std::vector<Command> replay;
-        ASSERT_TRUE(ParseSession(session, "replay", replay, error)) << error << "\n" << session;
+        ASSERT_TRUE(ParseSession(session, "replay", replay, error)) << English(error) << "\n"
+                                                                    << session;
         FreshModule b(dir.path() / ("b" + std::to_string(n)), "ReplayB" + std::to_string(n) + ".m");
         Runner replayed;
         std::ostringstream out;

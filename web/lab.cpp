@@ -19,6 +19,7 @@
 #include "files.h"
 #include "host/exports.h"
 #include "host/module_state.h"
+#include "messages.h"
 #include "recording.h"
 #include "reference.h"
 #include "runner.h"
@@ -70,6 +71,8 @@ struct Lab {
     Runner runner;
     std::ostringstream out;
     std::ostringstream err;
+    std::vector<FrameResult> frames; // run by the last call
+    Language language = kEnglish;    // of what the page shows; JSON stays English
 
     Lab() {
         // The exports, linked in: what the host would find by name.
@@ -92,6 +95,8 @@ struct Lab {
         runner.json = true;
         runner.file = "lab";
         runner.reference.settings_file = kModuleSettings;
+        runner.kept = &frames;
+        runner.language = language;
         out.str({});
         err.str({});
     }
@@ -112,8 +117,29 @@ std::vector<std::string> Lines(std::ostringstream& stream) {
     return lines;
 }
 
-Json Failed(const std::string& error) {
-    return {{"ok", false}, {"error", error}, {"output", Json::array()}};
+Json Failed(const Message& error) {
+    return {{"ok", false},
+            {"error", Words(error, TheLab().language)},
+            {"output", Json::array()},
+            {"shown", Json::array()}};
+}
+
+// What the frames run by a call showed, in the page's language: the calls
+// before each and the notice, if any.
+Json Shown(Lab& lab) {
+    Json shown = Json::array();
+    for (const FrameResult& f : lab.frames) {
+        Json calls = Json::array();
+        if (f.notice) {
+            calls.push_back("! " + Words(*f.notice, lab.language));
+        }
+        for (const Message& call : f.calls) {
+            calls.push_back(Words(call, lab.language));
+        }
+        shown.push_back(calls);
+    }
+    lab.frames.clear();
+    return shown;
 }
 
 // Carries out one session line. Answers {"ok", "error", "output"}: output
@@ -121,17 +147,17 @@ Json Failed(const std::string& error) {
 std::string Call(const std::string& line) {
     Lab& lab = TheLab();
     std::vector<Command> commands;
-    std::string error;
+    Message error;
     if (!ParseLine(line, commands, error)) {
         return Dump(Failed(error));
     }
     for (const Command& c : commands) {
         if (c.op == Op::Settings) {
-            return Dump(Failed("the Lab's settings are the text beside the key"));
+            return Dump(Failed(Msg("the Lab's settings are the text beside the key")));
         }
         Execute(lab.runner, c);
     }
-    return Dump({{"ok", true}, {"error", ""}, {"output", Lines(lab.out)}});
+    return Dump({{"ok", true}, {"error", ""}, {"output", Lines(lab.out)}, {"shown", Shown(lab)}});
 }
 
 // What the simulator does when a vehicle is loaded: the module loaded
@@ -146,7 +172,7 @@ std::string NewRun(int notches) {
     for (const std::string& line :
          {"vehicle " + std::to_string(notches), std::string("initialize")}) {
         std::vector<Command> commands;
-        std::string error;
+        Message error;
         if (!ParseLine(line, commands, error)) {
             return Dump(Failed(error));
         }
@@ -154,11 +180,18 @@ std::string NewRun(int notches) {
     }
     Json calls = Json::array();
     for (const ToldCall& call : lab.runner.calls) {
-        calls.push_back(call.told);
+        calls.push_back(Words(call.told, lab.language));
     }
     // They belong to no frame: the author's first frame starts from here.
     lab.runner.calls.clear();
     return Dump({{"ok", true}, {"calls", calls}});
+}
+
+// The language of what the page shows: "en", or a catalogue's code.
+void SetLanguage(const std::string& code) {
+    Lab& lab = TheLab();
+    lab.language = LanguageOf(code);
+    lab.runner.language = lab.language;
 }
 
 // The settings file the module reads at the next Initialize.
@@ -167,11 +200,32 @@ void SetSettings(emscripten::val bytes) {
     WriteFile(kModuleSettings, BytesOf(bytes));
 }
 
-// The report both as check prints it and as check --json does.
+// The report both as check prints it, in the page's language, and as
+// check --json does.
+//
+// The full report, every warning in English, is made only when asked for
+// (LastReport): a file of megabytes can hold tens of thousands of warnings,
+// and the page, as the author types, needs their count and the values alone.
+CheckReport& Last() {
+    static CheckReport last;
+    return last;
+}
+
 Json Report(const CheckReport& report) {
     std::ostringstream text;
-    PrintReport(report, text, false);
-    return {{"text", text.str()}, {"report", ReportJson(report)}};
+    PrintReport(report, text, false, TheLab().language);
+    Json values = Json::object();
+    for (const CheckedValue& v : report.values) {
+        values[v.name] = {{"value", Words(v.value, kEnglish)},
+                          {"from", v.from_file ? "file" : "default"}};
+    }
+    Last() = report;
+    return {{"text", text.str()}, {"settings", values}, {"count", report.warnings.size()}};
+}
+
+// The last report in full, as check --json prints it.
+std::string LastReport() {
+    return Dump(ReportJson(Last()));
 }
 
 // What check makes of a file's bytes, as text and as JSON.
@@ -179,7 +233,7 @@ std::string CheckBytes(emscripten::val bytes) {
     std::filesystem::create_directories("/lab");
     WriteFile(kDraftSettings, BytesOf(bytes));
     CheckReport report = CheckSettings(kDraftSettings);
-    report.path = "the settings text";
+    report.path = Words(Msg("the settings text"), TheLab().language);
     return Dump(Report(report));
 }
 
@@ -188,7 +242,7 @@ std::string CheckText(emscripten::val text) {
     std::filesystem::create_directories("/lab");
     WriteFile(kDraftSettings, FileOfText(BytesOf(text)));
     CheckReport report = CheckSettings(kDraftSettings);
-    report.path = "the settings text";
+    report.path = Words(Msg("the settings text"), TheLab().language);
     return Dump(Report(report));
 }
 
@@ -291,10 +345,12 @@ std::string Examples() {
 
 EMSCRIPTEN_BINDINGS(dravenlox_lab) {
     emscripten::function("call", &Call);
+    emscripten::function("setLanguage", &SetLanguage);
     emscripten::function("startRun", &NewRun);
     emscripten::function("setSettings", &SetSettings);
     emscripten::function("checkBytes", &CheckBytes);
     emscripten::function("checkText", &CheckText);
+    emscripten::function("lastReport", &LastReport);
     emscripten::function("openFile", &OpenFile);
     emscripten::function("fileBytes", &FileBytes);
     emscripten::function("withSetting", &SetInText);

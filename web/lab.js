@@ -10,13 +10,43 @@
 
   // ---- words -----------------------------------------------------------------
 
-  // Every text a person reads passes through here: `{name}` takes a value.
-  const t = (text, values = {}) =>
-    text.replace(/\{(\w+)\}/g, (whole, name) => (name in values ? String(values[name]) : whole));
+  // Every text a person reads passes through here, in the language chosen:
+  // the page's switch, else the first of the browser's languages there is
+  // a catalogue for, else English. `{name}` takes a value.
+  const LANGUAGE_KEY = 'dravenlox-lab.language';
+  const catalogs = DRAVENLOX_CATALOGS;
+  function chooseLanguage() {
+    let kept = null;
+    try {
+      kept = localStorage.getItem(LANGUAGE_KEY);
+    } catch {
+      kept = null;
+    }
+    if (kept === 'en' || kept in catalogs) return kept;
+    for (const wanted of navigator.languages ?? [navigator.language]) {
+      const code = String(wanted).toLowerCase().split(/[-_]/)[0];
+      if (code === 'en' || code in catalogs) return code;
+    }
+    return 'en';
+  }
+  let language = chooseLanguage();
+  const t = (text, values = {}) => {
+    const words = catalogs[language]?.messages[text] ?? text;
+    return words.replace(/\{(\w+)\}/g, (whole, name) => (name in values ? String(values[name]) : whole));
+  };
+  // The page's own texts, marked in it, each kept as written (its message).
+  const marked = [...document.querySelectorAll('[data-i18n]')];
+  for (const element of marked) element.dataset.i18n = element.textContent.replace(/\s+/g, ' ').trim();
+  function translatePage() {
+    document.documentElement.lang = language;
+    for (const element of marked) element.textContent = t(element.dataset.i18n);
+  }
+  translatePage();
 
   // ---- the core ----------------------------------------------------------------
 
   const core = await DravenloxCore();
+  core.setLanguage(language);
   const state = () => JSON.parse(core.state());
   const examples = JSON.parse(core.examples());
 
@@ -39,11 +69,12 @@
       throw new Error(answer.error);
     }
     let last = null;
+    let shown = 0;
     for (const text of answer.output) {
       const frame = JSON.parse(text);
       if (!('frame' in frame)) continue;
       lab.frames.push(text);
-      logFrame(frame);
+      logFrame(frame, answer.shown[shown++] ?? frame.calls);
       last = frame;
     }
     const s = refresh();
@@ -111,12 +142,12 @@
     source.unedited = true;
     baseline = editor.text();
     const notes = {
-      'utf16-le': '{name} is UTF-16 ("Unicode"), which Windows reads. It is shown here as text; the module reads its bytes.',
-      'utf16-be': '{name} is big-endian UTF-16, which Windows does not read at all: the module runs on its defaults, here as in the DLL, until you edit the text or save it as Dravenlox.ini.',
-      'utf8-mark': '{name} starts with a UTF-8 byte order mark, which Windows reads as part of line 1: see what the module makes of it below.',
-      'not-utf8': '{name} holds bytes that are no UTF-8 (an ANSI file): they show as �, and the module reads them as they are. Settings need ASCII only.',
+      'utf16-le': () => t('{name} is UTF-16 ("Unicode"), which Windows reads. It is shown here as text; the module reads its bytes.', { name }),
+      'utf16-be': () => t('{name} is big-endian UTF-16, which Windows does not read at all: the module runs on its defaults, here as in the DLL, until you edit the text or save it as Dravenlox.ini.', { name }),
+      'utf8-mark': () => t('{name} starts with a UTF-8 byte order mark, which Windows reads as part of line 1: see what the module makes of it below.', { name }),
+      'not-utf8': () => t('{name} holds bytes that are no UTF-8 (an ANSI file): they show as �, and the module reads them as they are. Settings need ASCII only.', { name }),
     };
-    setNote(note && notes[opened.kind] ? t(notes[opened.kind], { name }) : '');
+    setNote(note && notes[opened.kind] ? notes[opened.kind]() : '');
   }
 
   function setNote(text) {
@@ -143,7 +174,11 @@
         let text = '';
         self.onmessage = async (event) => {
           const message = event.data;
-          if (message.edits) {
+          if (message.language) {
+            (await ready).setLanguage(message.language);
+          } else if (message.full) {
+            self.postMessage({ full: (await ready).lastReport() });
+          } else if (message.edits) {
             // Positions of the text before the edit, last first.
             for (const [from, to, insert] of message.edits) {
               text = text.slice(0, from) + insert + text.slice(to);
@@ -166,8 +201,13 @@
     let waiting = null;
     let next = 0;
     let done = null;
+    const full = [];
     if (worker) {
       worker.onmessage = (event) => {
+        if (event.data.full !== undefined) {
+          full.shift()?.(JSON.parse(event.data.full));
+          return;
+        }
         busy = false;
         if (event.data.id === next) done?.(JSON.parse(event.data.result));
         if (waiting) {
@@ -179,6 +219,17 @@
       };
     }
     return {
+      speak(code) {
+        worker?.postMessage({ language: code });
+      },
+      // The last check's report in full, every warning, as check --json.
+      report() {
+        if (!worker) return Promise.resolve(JSON.parse(core.lastReport()));
+        return new Promise((resolve) => {
+          full.push(resolve);
+          worker.postMessage({ full: true });
+        });
+      },
       // The editor's edits, as CodeMirror tells them.
       edited(update) {
         if (!worker) return;
@@ -207,6 +258,8 @@
     };
   })();
 
+  checker.speak(language);
+
   let checkTimer = null;
   let checkAsked = 0;
   function scheduleCheck() {
@@ -220,11 +273,11 @@
       if (asked !== checkAsked) return; // an older text
       $('check').textContent = result.text;
       const before = lab.lastCheck;
-      lab.lastCheck = result.report;
+      lab.lastCheck = result;
       lab.checks += 1;
-      fillForm(result.report);
-      const count = result.report.warnings?.length ?? 0;
-      if (!before || (before.warnings?.length ?? 0) !== count) {
+      fillForm(result);
+      const { count } = result;
+      if (!before || before.count !== count) {
         announce(count === 0 ? t('No warnings.') : count === 1 ? t('1 warning.')
           : t('{count} warnings.', { count }));
       }
@@ -332,10 +385,38 @@
     if (!examples[name].ini) continue;
     const option = document.createElement('option');
     option.value = name;
-    option.textContent = name === 'starter' ? t('Starter Dravenlox.ini (every default)')
-      : `examples/${name}.ini`;
+    option.textContent = `examples/${name}.ini`;
     exampleSelect.append(option);
   }
+
+  // The language switch, remembered: English and each catalogue, each in
+  // its own name.
+  const languageSelect = $('language');
+  for (const [code, name] of [['en', 'English'], ...Object.entries(catalogs).map(([c, v]) => [c, v.name])]) {
+    const option = document.createElement('option');
+    option.value = code;
+    option.textContent = name;
+    option.lang = code;
+    languageSelect.append(option);
+  }
+  languageSelect.value = language;
+  languageSelect.addEventListener('change', () => {
+    language = languageSelect.value;
+    try {
+      localStorage.setItem(LANGUAGE_KEY, language);
+    } catch {
+      // Not kept: the page still speaks it until closed.
+    }
+    core.setLanguage(language);
+    checker.speak(language);
+    translatePage();
+    nameControls();
+    const s = refresh();
+    if (lab.lastFrame) showFrame(lab.lastFrame, s);
+    else clearTrain(s);
+    showChosenPosition();
+    check();
+  });
 
   const encoder = new TextEncoder();
   $('load-example').addEventListener('click', () => {
@@ -458,7 +539,6 @@
     button.type = 'button';
     button.dataset.key = name;
     button.innerHTML = `${name} <span class="shortcut" aria-hidden="true">(${shortcut})</span>`;
-    button.setAttribute('aria-label', t('Host key {name}, keyboard {shortcut}', { name, shortcut }));
     button.addEventListener('click', () => call(`key ${name}`));
     keys.append(button);
     for (const select of [$('f-TurnLeft'), $('f-TurnRight')]) {
@@ -468,6 +548,17 @@
       select.append(option);
     }
   }
+  // The names of the controls made here, in the language of the page.
+  function nameControls() {
+    exampleSelect.querySelector('option[value=starter]').textContent =
+      t('Starter Dravenlox.ini (every default)');
+    for (const button of keys.children) {
+      button.setAttribute('aria-label', t('Host key {name}, keyboard {shortcut}',
+        { name: button.dataset.key, shortcut: shortcuts[button.dataset.key] }));
+    }
+  }
+  nameControls();
+
   document.addEventListener('keydown', (event) => {
     const target = event.target;
     if (event.ctrlKey || event.metaKey || event.altKey || event.repeat ||
@@ -497,7 +588,8 @@
   // checks of every frame, and what brings a fresh module to where this one
   // started.
   function sessionText() {
-    return core.sessionText() || t('# Nothing recorded yet: press Initialize to start a run.') + '\n';
+    // A session is a file for the tool: its words stay English.
+    return core.sessionText() || '# Nothing recorded yet: press Initialize to start a run.\n';
   }
 
   $('save').addEventListener('click', () => {
@@ -663,16 +755,21 @@
     return entries.length ? entries.map(([i, v]) => `[${i}]=${v}`).join(' ') : '–';
   }
 
-  const SOUND_WORDS = { 1: ['play', 'plays (1)'], 2: ['idle', 'idle (2)'], 0: ['none', 'nothing yet (0)'] };
+  function soundState(value) {
+    if (value === 1) return ['play', t('plays (1)')];
+    if (value === 2) return ['idle', t('idle (2)')];
+    if (value === 0) return ['none', t('nothing yet (0)')];
+    return ['none', value === undefined ? t('not written') : String(value)];
+  }
   function showLamp(id, label, index, frame) {
-    const value = frame?.sound[index];
-    const [kind, words] = SOUND_WORDS[value] ?? ['none', value === undefined ? 'not written' : String(value)];
+    const [kind, words] = soundState(frame?.sound[index]);
     $(`lamp-${id}`).dataset.state = kind;
-    $(`lamp-${id}-label`).textContent = t('{label}, sound [{index}]: {state}', { label: t(label), index, state: t(words) });
+    $(`lamp-${id}-label`).textContent = t('{label}, sound [{index}]: {state}', { label, index, state: words });
   }
 
   let lastShown = null;
   function showFrame(frame, s) {
+    lab.lastFrame = frame;
     const settings = s.settings;
     $('out-brake').textContent = frame.brake;
     $('out-power').textContent = frame.power;
@@ -680,8 +777,8 @@
     $('out-panel-name').textContent = t('Panel [{element}]', { element: settings.KeySwState });
     const panel = frame.panel[settings.KeySwState];
     $('out-panel').textContent = panel === undefined ? t('not written') : panel;
-    showLamp('close', 'Arriving at off', settings.KeyClSound, frame);
-    showLamp('open', 'Arriving elsewhere', settings.KeyOpSound, frame);
+    showLamp('close', t('Arriving at off'), settings.KeyClSound, frame);
+    showLamp('open', t('Arriving elsewhere'), settings.KeyOpSound, frame);
     // A word when the key moved or a sound plays, not at every frame.
     const at = s.runtime.KeyPosition;
     const playing = [frame.sound[settings.KeyClSound], frame.sound[settings.KeyOpSound]].includes(1);
@@ -693,10 +790,11 @@
   }
 
   function clearTrain(s) {
+    lab.lastFrame = null;
     for (const id of ['out-brake', 'out-power', 'out-reverser', 'out-panel']) $(id).textContent = '–';
     $('out-panel-name').textContent = t('Panel [{element}]', { element: s.settings.KeySwState });
-    showLamp('close', 'Arriving at off', s.settings.KeyClSound, null);
-    showLamp('open', 'Arriving elsewhere', s.settings.KeyOpSound, null);
+    showLamp('close', t('Arriving at off'), s.settings.KeyClSound, null);
+    showLamp('open', t('Arriving elsewhere'), s.settings.KeyOpSound, null);
     lastShown = null;
   }
 
@@ -716,8 +814,8 @@
     const wrap = $('log').parentElement;
     wrap.scrollTop = wrap.scrollHeight;
   }
-  function logFrame(frame) {
-    const calls = [...(frame.notice ? [`! ${frame.notice}`] : []), ...frame.calls];
+  // A frame, with the calls before it as the page's language tells them.
+  function logFrame(frame, calls) {
     logRow([frame.frame, calls.join('\n'), frame.brake, frame.power, frame.reverser,
       written(frame.panel), written(frame.sound)]);
   }
@@ -749,7 +847,7 @@
     sessionText,
     frames: lab.frames,
     errors: lab.errors,
-    report: () => lab.lastCheck,
+    report: () => checker.report(),
     checks: () => lab.checks,
     text: () => editor.text(),
     paste: (text) => editor.setText(text),

@@ -136,12 +136,13 @@ bool IsControl(unsigned char c) {
            c == 0x7F;
 }
 
-// Why `text` (the file's bytes, or its text when it is UTF-16) is plainly
-// no text file: NUL bytes, or more than one control character in twenty.
-// Empty when it is text.
-std::string NotText(std::string_view text, bool utf16) {
+// The warning for `text` (the file's bytes, or its text when it is UTF-16)
+// when it is plainly no text file: NUL bytes, or more than one control
+// character in twenty. None when it is text.
+std::optional<Message> NotText(std::string_view text, bool utf16) {
     if (!utf16 && text.find('\0') != std::string_view::npos) {
-        return "it holds NUL bytes";
+        return Msg("the file is not text (it holds NUL bytes): a settings file is plain text, as "
+                   "Notepad saves it; nothing more in it is looked at");
     }
     // A table, so that a file of megabytes is counted quickly.
     static const std::array<std::uint8_t, 256> kControl = [] {
@@ -156,28 +157,36 @@ std::string NotText(std::string_view text, bool utf16) {
         controls += kControl[static_cast<unsigned char>(c)];
     }
     if (controls > 0 && controls * 20 > text.size()) {
-        return std::to_string(controls) + " of its " + std::to_string(text.size()) +
-               (utf16 ? " characters" : " bytes") + " are control characters";
+        const std::initializer_list<std::pair<const char*, std::string>> counts = {
+            {"count", std::to_string(controls)}, {"size", std::to_string(text.size())}};
+        return utf16 ? Msg("the file is not text ({count} of its {size} characters are control "
+                           "characters): a settings file is plain text, as Notepad saves it; "
+                           "nothing more in it is looked at",
+                           counts)
+                     : Msg("the file is not text ({count} of its {size} bytes are control "
+                           "characters): a settings file is plain text, as Notepad saves it; "
+                           "nothing more in it is looked at",
+                           counts);
     }
-    return {};
+    return std::nullopt;
 }
 
-// Why the file at `file` cannot be read as a settings file, in words; empty
-// when it can be opened.
-std::string ReadProblem(const std::filesystem::path& file) {
+// Why the file at `file` cannot be read as a settings file; none when it
+// can be opened.
+std::optional<Message> ReadProblem(const std::filesystem::path& file) {
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
     if (!std::filesystem::exists(status)) {
-        return "there is no such file";
+        return Msg("there is no such file");
     }
     if (std::filesystem::is_directory(status)) {
-        return "it is a folder, not a file";
+        return Msg("it is a folder, not a file");
     }
     if (!std::filesystem::is_regular_file(status)) {
         // A pipe or a device: opening it could wait for ever.
-        return "it cannot be opened: it is not a plain file";
+        return Msg("it cannot be opened: it is not a plain file");
     }
-    return {};
+    return std::nullopt;
 }
 
 // Full-width forms of ASCII letters and digits, as a Japanese keyboard types
@@ -220,28 +229,43 @@ std::string Upper(std::string text) {
     return text;
 }
 
-// Why a turn-key value that names no key was most likely meant as one, and
-// what to write instead; empty when there is no telling.
-std::string KeyNameAdvice(std::string_view value) {
+// The warning for a turn-key value that names no key: why it was most
+// likely meant as one and what to write instead, where there is telling.
+Message KeyNameWarning(const std::string& setting, std::string_view value,
+                       const std::string& instead) {
+    const std::string written = Quote(value);
     const std::size_t blank = value.find_first_of(" \t");
     if (blank != std::string_view::npos && KeyCodeFromName(value.substr(0, blank))) {
-        return "has text after the key name: Windows reads only its first three characters, '" +
-               Shown(value.substr(0, kKeyNameBuffer - 1)) +
-               "', which is no key name; put a comment on a line of its own";
+        return Msg("{setting} {value} has text after the key name: Windows reads only its first "
+                   "three characters, {first}, which is no key name; put a comment on a line of "
+                   "its own; key {default} is used instead",
+                   {{"setting", setting},
+                    {"value", written},
+                    {"first", Quote(value.substr(0, kKeyNameBuffer - 1))},
+                    {"default", instead}});
     }
     std::string plain;
     if (PlainFromFullWidth(value, plain)) {
         if (KeyCodeFromName(Upper(plain))) {
-            return "is in full-width letters, which name no key: write '" + Upper(plain) +
-                   "' in plain letters";
+            return Msg("{setting} {value} is in full-width letters, which name no key: write "
+                       "{plain} in plain letters; key {default} is used instead",
+                       {{"setting", setting},
+                        {"value", written},
+                        {"plain", Quote(Upper(plain))},
+                        {"default", instead}});
         }
-        return {};
+    } else if (const std::string upper = Upper(std::string(value)); KeyCodeFromName(upper)) {
+        return Msg("{setting} {value} is in lower case, which names no key (names are "
+                   "case-sensitive): write {upper}; key {default} is used instead",
+                   {{"setting", setting},
+                    {"value", written},
+                    {"upper", Quote(upper)},
+                    {"default", instead}});
     }
-    if (const std::string upper = Upper(std::string(value)); KeyCodeFromName(upper)) {
-        return "is in lower case, which names no key (names are case-sensitive): write '" + upper +
-               "'";
-    }
-    return {};
+    return Msg(
+        "{setting} {value} is no key name (names are case-sensitive: {names}); key "
+        "{default} is used instead",
+        {{"setting", setting}, {"value", written}, {"names", KeyNameList()}, {"default", instead}});
 }
 
 std::string List(const std::vector<std::int32_t>& table) {
@@ -262,10 +286,10 @@ CheckReport CheckSettings(const std::string& path) {
     const std::filesystem::path native = PathFromUtf8(path);
     std::string bytes;
     r.error = ReadProblem(native);
-    if (r.error.empty() && !ReadFile(native, bytes)) {
-        r.error = std::string("it cannot be opened: ") + std::strerror(errno);
+    if (!r.error && !ReadFile(native, bytes)) {
+        r.error = Msg("it cannot be opened: {reason}", {{"reason", std::strerror(errno)}});
     }
-    if (!r.error.empty()) {
+    if (r.error) {
         return r;
     }
     r.file_found = true;
@@ -281,11 +305,12 @@ CheckReport CheckSettings(const std::string& path) {
             read_from = scratch.path / kSettingsFileName;
             std::ofstream(read_from, std::ios::binary) << bytes;
         }
-        w.push_back("the path is " + std::to_string(native.native().size()) +
-                    " characters long: a module in this folder reads no settings, since the "
-                    "path of its " +
-                    kSettingsFileName + " must fit in " + std::to_string(kPathCapacity - 1) +
-                    "; what follows is read from a copy");
+        w.push_back(Msg("the path is {length} characters long: a module in this folder reads no "
+                        "settings, since the path of its {file} must fit in {limit}; what follows "
+                        "is read from a copy",
+                        {{"length", std::to_string(native.native().size())},
+                         {"file", kSettingsFileName},
+                         {"limit", std::to_string(kPathCapacity - 1)}}));
     }
 
     // One open file for the module's own load and every question below.
@@ -297,17 +322,17 @@ CheckReport CheckSettings(const std::string& path) {
     // The turn keys as the module's load reads them.
     const TurnKeys turn_keys = ReadTurnKeys(p);
 
-    auto add = [&](const SettingName& setting, std::string value) {
+    auto add = [&](const SettingName& setting, Message value) {
         r.values.push_back({std::string(setting.section) + "/" + setting.key, std::move(value),
                             !Text(p, setting.section, setting.key).empty()});
     };
     for (const SettingName& setting : kSettingNames) {
         const std::string_view key = setting.key;
         if (key == kECB) {
-            add(setting, s.ECB ? "1 (interlock on)" : "0 (interlock off)");
+            add(setting, s.ECB ? Msg("1 (interlock on)") : Msg("0 (interlock off)"));
         } else if (key == kTurnLeft || key == kTurnRight) {
             // A key name counts as from the file only when the module took it.
-            add(setting, KeyWithCode(key == kTurnLeft ? s.TurnLeft : s.TurnRight));
+            add(setting, Verbatim(KeyWithCode(key == kTurnLeft ? s.TurnLeft : s.TurnRight)));
             r.values.back().from_file =
                 key == kTurnLeft ? turn_keys.left_named.has_value() : turn_keys.right_taken;
         } else {
@@ -316,7 +341,7 @@ CheckReport CheckSettings(const std::string& path) {
                                        : key == kKeySwState ? s.KeySwState
                                        : key == kKeyClSound ? s.KeyClSound
                                                             : s.KeyOpSound;
-            add(setting, std::to_string(value));
+            add(setting, Verbatim(std::to_string(value)));
         }
     }
     auto table = [&](const char* section, const std::vector<std::int32_t>& values) {
@@ -324,7 +349,7 @@ CheckReport CheckSettings(const std::string& path) {
         for (std::size_t n = 1; n <= values.size(); ++n) {
             any = any || !Text(p, section, std::to_string(n).c_str()).empty();
         }
-        r.values.push_back({section, List(values), any});
+        r.values.push_back({section, Verbatim(List(values)), any});
     };
     table(kKeyIndexLeft, s.KeyIndexLeft);
     table(kKeyIndexRight, s.KeyIndexRight);
@@ -337,7 +362,7 @@ CheckReport CheckSettings(const std::string& path) {
         try {
             ini::Parse(bytes, parsed);
         } catch (const std::bad_alloc&) {
-            w.push_back("the file is too large to look over");
+            w.push_back(Msg("the file is too large to look over"));
             return r;
         }
         read = &parsed;
@@ -347,55 +372,59 @@ CheckReport CheckSettings(const std::string& path) {
     // A picture or a program under the wrong name: one word, not a warning
     // for every line of noise in it.
     const bool utf16 = ini::EncodingOf(bytes) != ini::Encoding::Bytes;
-    if (const std::string why = NotText(utf16 ? std::string_view(doc.text) : bytes, utf16);
-        !why.empty()) {
-        w.push_back("the file is not text (" + why +
-                    "): a settings file is plain text, as Notepad saves it; nothing more in it is "
-                    "looked at");
+    if (auto noise = NotText(utf16 ? std::string_view(doc.text) : bytes, utf16)) {
+        w.push_back(std::move(*noise));
         return r;
     }
 
     // What Windows reads otherwise than the author most likely meant.
     const ini::Divergences divergences = ini::FindDivergences(bytes, doc);
     if (divergences.big_endian) {
-        w.push_back("the file is UTF-16 big-endian, which Windows does not read: every setting "
-                    "is its default; save it as ANSI, as UTF-8 without a byte order mark, or as "
-                    "UTF-16 little-endian (\"Unicode\")");
+        w.push_back(Msg("the file is UTF-16 big-endian, which Windows does not read: every "
+                        "setting is its default; save it as ANSI, as UTF-8 without a byte order "
+                        "mark, or as UTF-16 little-endian (\"Unicode\")"));
     }
     if (!divergences.header_after_mark.empty()) {
         // The header, without whatever follows its ']'.
         std::string_view header = divergences.header_after_mark;
         header = header.substr(0, std::min(header.find(']'), header.size() - 1) + 1);
-        w.push_back("line 1: a UTF-8 byte order mark stands before " + Shown(header) +
-                    ": Windows reads the mark as part of the line, so it is no header and the "
-                    "keys below it are never read; save the file as ANSI, or as UTF-8 without "
-                    "the byte order mark");
+        w.push_back(Msg("line 1: a UTF-8 byte order mark stands before {header}: Windows reads "
+                        "the mark as part of the line, so it is no header and the keys below it "
+                        "are never read; save the file as ANSI, or as UTF-8 without the byte "
+                        "order mark",
+                        {{"header", Shown(header)}}));
     }
     for (const ini::HeaderLine& line : divergences.unclosed) {
-        w.push_back("line " + std::to_string(line.number) + ": " + Quote(line.text) +
-                    " has no closing ']': Windows still reads it as section [" +
-                    Shown(ini::Trim(line.text.substr(1))) +
-                    "], but it is most likely a typo, and other readers disagree; add the ']'");
+        w.push_back(Msg("line {line}: {text} has no closing ']': Windows still reads it as "
+                        "section [{name}], but it is most likely a typo, and other readers "
+                        "disagree; add the ']'",
+                        {{"line", std::to_string(line.number)},
+                         {"text", Quote(line.text)},
+                         {"name", Shown(ini::Trim(line.text.substr(1)))}}));
     }
 
     // Counts and indices as written, before the module made them safe.
     for (const char* key : {kLeftKeySw, kRightKeySw}) {
         const std::int32_t raw = ProfileInt(p, kSetSpec, key, 0);
+        const std::string setting = std::string(kSetSpec) + "/" + key;
         if (raw < 0) {
-            w.push_back(std::string(kSetSpec) + "/" + key + " is " + std::to_string(raw) +
-                        ": a negative count is read as 0");
+            w.push_back(Msg("{setting} is {value}: a negative count is read as 0",
+                            {{"setting", setting}, {"value", std::to_string(raw)}}));
         } else if (raw > kMaxKeyPositions) {
-            w.push_back(std::string(kSetSpec) + "/" + key + " is " + std::to_string(raw) +
-                        ": counts above " + std::to_string(kMaxKeyPositions) + " are read as " +
-                        std::to_string(kMaxKeyPositions));
+            w.push_back(Msg("{setting} is {value}: counts above {most} are read as {most}",
+                            {{"setting", setting},
+                             {"value", std::to_string(raw)},
+                             {"most", std::to_string(kMaxKeyPositions)}}));
         }
     }
     for (const char* key : {kKeySwState, kKeyClSound, kKeyOpSound}) {
         const std::int32_t index = ProfileInt(p, kOutput, key, 0);
         if (index < 0 || index >= kHostArrayLength) {
-            w.push_back(std::string(kOutput) + "/" + key + " is " + std::to_string(index) +
-                        ": outside 0.." + std::to_string(kHostArrayLength - 1) +
-                        ", so the module never writes it");
+            w.push_back(Msg("{setting} is {value}: outside 0..{last}, so the module never writes "
+                            "it",
+                            {{"setting", std::string(kOutput) + "/" + key},
+                             {"value", std::to_string(index)},
+                             {"last", std::to_string(kHostArrayLength - 1)}}));
         }
     }
 
@@ -413,21 +442,20 @@ CheckReport CheckSettings(const std::string& path) {
         // The value as written, beyond the three characters the module reads.
         char value[256];
         ini::GetString(doc, kKeyAssign, turn.key, "", value, sizeof value);
-        const std::string advice = KeyNameAdvice(value);
-        w.push_back(std::string(kKeyAssign) + "/" + turn.key + " " + Quote(value) + " " +
-                    (advice.empty()
-                         ? "is no key name (names are case-sensitive: " + KeyNameList() + ")"
-                         : advice) +
-                    "; key " + KeyWithCode(turn.instead) + " is used instead");
+        w.push_back(KeyNameWarning(std::string(kKeyAssign) + "/" + turn.key, value,
+                                   KeyWithCode(turn.instead)));
     }
     if (turn_keys.right_named && !turn_keys.right_taken) {
-        w.push_back(std::string(kKeyAssign) + "/" + kTurnRight + " " + Quote(turn_keys.right_text) +
-                    " is the left key's code, so it is ignored; key " +
-                    KeyWithCode(kDefaultTurnRight) + " is used instead");
+        w.push_back(Msg("{setting} {value} is the left key's code, so it is ignored; key "
+                        "{default} is used instead",
+                        {{"setting", std::string(kKeyAssign) + "/" + kTurnRight},
+                         {"value", Quote(turn_keys.right_text)},
+                         {"default", KeyWithCode(kDefaultTurnRight)}}));
     }
     if (s.TurnLeft == s.TurnRight) {
-        w.push_back("both turn keys are " + KeyWithCode(s.TurnLeft) +
-                    ": one press turns left and then right, so the key barely moves");
+        w.push_back(Msg("both turn keys are {key}: one press turns left and then right, so the "
+                        "key barely moves",
+                        {{"key", KeyWithCode(s.TurnLeft)}}));
     }
 
     // What in the file the module never reads.
@@ -444,14 +472,14 @@ CheckReport CheckSettings(const std::string& path) {
                     name.starts_with("[")) {
                     continue;
                 }
-                w.push_back("key " + Quote(name) +
-                            " stands before any [section] and is never read");
+                w.push_back(Msg("key {name} stands before any [section] and is never read",
+                                {{"name", Quote(name)}}));
             }
             continue;
         }
         const KnownSection known = FindSection(section.name);
         if (known.name == nullptr) {
-            w.push_back("section [" + Shown(section.name) + "] is never read");
+            w.push_back(Msg("section [{name}] is never read", {{"name", Shown(section.name)}}));
             continue;
         }
         bool repeated = false;
@@ -460,8 +488,8 @@ CheckReport CheckSettings(const std::string& path) {
         }
         seen_sections.emplace_back(known.name);
         if (repeated) {
-            w.push_back("section [" + Shown(section.name) +
-                        "] appears again: only its first appearance is read");
+            w.push_back(Msg("section [{name}] appears again: only its first appearance is read",
+                            {{"name", Shown(section.name)}}));
             continue;
         }
         const std::int32_t count = known.name == kKeyIndexLeft ? s.LeftKeySw : s.RightKeySw;
@@ -473,23 +501,26 @@ CheckReport CheckSettings(const std::string& path) {
             if (known.positions) {
                 std::int32_t n = 0;
                 if (!IsPositionKey(key.name, n)) {
-                    w.push_back("[" + std::string(known.name) + "] key " + Quote(key.name) +
-                                " is never read: positions are plain numbers 1, 2, ...");
+                    w.push_back(Msg("[{section}] key {name} is never read: positions are plain "
+                                    "numbers 1, 2, ...",
+                                    {{"section", known.name}, {"name", Quote(key.name)}}));
                 } else if (n > count) {
-                    w.push_back("[" + std::string(known.name) + "] key " + Quote(key.name) +
-                                " is beyond the count of " + std::to_string(count) +
-                                " and never read");
+                    w.push_back(Msg("[{section}] key {name} is beyond the count of {count} and "
+                                    "never read",
+                                    {{"section", known.name},
+                                     {"name", Quote(key.name)},
+                                     {"count", std::to_string(count)}}));
                 }
             } else if (!IsKnownKey(known.name, key.name)) {
-                w.push_back("[" + std::string(known.name) + "] key " + Quote(key.name) +
-                            " is never read");
+                w.push_back(Msg("[{section}] key {name} is never read",
+                                {{"section", known.name}, {"name", Quote(key.name)}}));
             }
         }
     }
     // Positions without a value are worth a word only where the author has
     // set up that side: its count or its section is in the file.
-    auto defaulted = [&](const char* section, std::int32_t count, const char* sign) {
-        const char* count_key = sign[0] != '\0' ? kLeftKeySw : kRightKeySw;
+    auto defaulted = [&](const char* section, std::int32_t count, bool left) {
+        const char* count_key = left ? kLeftKeySw : kRightKeySw;
         bool section_present = false;
         for (const ini::Section& in_file : doc.sections) {
             section_present = section_present || ini::SameName(in_file.name, section);
@@ -504,12 +535,18 @@ CheckReport CheckSettings(const std::string& path) {
             }
         }
         if (!missing.empty()) {
-            w.push_back(std::string("[") + section + "] has no value for position " + missing +
-                        ": the panel shows " + sign + "the position number there");
+            const std::initializer_list<std::pair<const char*, std::string>> where = {
+                {"section", section}, {"positions", missing}};
+            w.push_back(left ? Msg("[{section}] has no value for position {positions}: the panel "
+                                   "shows minus the position number there",
+                                   where)
+                             : Msg("[{section}] has no value for position {positions}: the panel "
+                                   "shows the position number there",
+                                   where));
         }
     };
-    defaulted(kKeyIndexLeft, s.LeftKeySw, "minus ");
-    defaulted(kKeyIndexRight, s.RightKeySw, "");
+    defaulted(kKeyIndexLeft, s.LeftKeySw, true);
+    defaulted(kKeyIndexRight, s.RightKeySw, false);
     return r;
 }
 
@@ -517,50 +554,67 @@ nlohmann::ordered_json ReportJson(const CheckReport& r) {
     nlohmann::ordered_json report;
     report["file"] = r.path;
     report["found"] = r.file_found;
-    if (!r.error.empty()) {
-        report["error"] = r.error;
+    if (r.error) {
+        report["error"] = Words(*r.error, kEnglish);
         return report;
     }
     nlohmann::ordered_json settings = nlohmann::ordered_json::object();
     for (const CheckedValue& v : r.values) {
-        settings[v.name] = {{"value", v.value}, {"from", v.from_file ? "file" : "default"}};
+        settings[v.name] = {{"value", Words(v.value, kEnglish)},
+                            {"from", v.from_file ? "file" : "default"}};
     }
     report["settings"] = settings;
-    report["warnings"] = r.warnings;
+    nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
+    for (const Message& warning : r.warnings) {
+        warnings.push_back(Words(warning, kEnglish));
+    }
+    report["warnings"] = warnings;
     return report;
 }
 
-void PrintReport(const CheckReport& r, std::ostream& out, bool json) {
+void PrintReport(const CheckReport& r, std::ostream& out, bool json, Language language) {
     if (json) {
         // Warnings quote the file, which need not be UTF-8.
         out << ReportJson(r).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
             << '\n';
         return;
     }
-    if (!r.error.empty()) {
-        out << "cannot check " << r.path << ": " << r.error << '\n';
+    if (r.error) {
+        out << Words(Msg("cannot check {path}: {why}",
+                         {{"path", r.path}, {"why", Words(*r.error, language)}}),
+                     language)
+            << '\n';
         return;
     }
-    out << "settings read from " << r.path << '\n';
+    out << Words(Msg("settings read from {path}", {{"path", r.path}}), language) << '\n';
     std::size_t width = 0;
     for (const auto& v : r.values) {
         width = std::max(width, v.name.size());
     }
+    const std::string by_default = Words(Msg("(default)"), language);
     for (const auto& v : r.values) {
-        out << "  " << v.name << std::string(width - v.name.size() + 2, ' ') << v.value
-            << (v.from_file ? "" : "  (default)") << '\n';
+        out << "  " << v.name << std::string(width - v.name.size() + 2, ' ')
+            << Words(v.value, language) << (v.from_file ? "" : "  " + by_default) << '\n';
     }
     if (r.warnings.empty()) {
-        out << "no warnings\n";
+        out << Words(Msg("no warnings"), language) << '\n';
         return;
     }
-    out << r.warnings.size() << (r.warnings.size() == 1 ? " warning:\n" : " warnings:\n");
+    out << (r.warnings.size() == 1
+                ? Words(Msg("1 warning:"), language)
+                : Words(Msg("{count} warnings:", {{"count", std::to_string(r.warnings.size())}}),
+                        language))
+        << '\n';
     const std::size_t shown = std::min(r.warnings.size(), kWarningsShown);
     for (std::size_t i = 0; i < shown; ++i) {
-        out << "  " << r.warnings[i] << '\n';
+        out << "  " << Words(r.warnings[i], language) << '\n';
     }
     if (shown < r.warnings.size()) {
-        out << "  ... and " << r.warnings.size() - shown << " more (--json lists them all)\n";
+        out << "  "
+            << Words(Msg("... and {count} more (--json lists them all)",
+                         {{"count", std::to_string(r.warnings.size() - shown)}}),
+                     language)
+            << '\n';
     }
 }
 

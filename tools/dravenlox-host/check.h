@@ -3,18 +3,20 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "keyswitch/keyswitch.h"
+#include "messages.h"
 
 namespace dravenlox::standin {
 
 struct CheckedValue {
-    std::string name;  // "SetSpec/ECB"
-    std::string value; // as the module uses it
+    std::string name; // "SetSpec/ECB"
+    Message value;    // as the module uses it
     bool from_file = false;
 };
 
@@ -22,12 +24,12 @@ struct CheckReport {
     std::string path;
     bool file_found = false;
     // Why the file could not be read ("there is no such file", "it is a
-    // folder, not a file", ...); empty when it was. Nothing else is filled
+    // folder, not a file", ...); none when it was. Nothing else is filled
     // in then.
-    std::string error;
+    std::optional<Message> error;
     PluginSettings settings;
     std::vector<CheckedValue> values;
-    std::vector<std::string> warnings;
+    std::vector<Message> warnings;
 };
 
 // Reads `path` (UTF-8) with the module's own settings code and looks it over.
@@ -37,7 +39,9 @@ CheckReport CheckSettings(const std::string& path);
 // JSON report holds them all).
 inline constexpr std::size_t kWarningsShown = 30;
 
-void PrintReport(const CheckReport& report, std::ostream& out, bool json);
+// The report as text in `language`, or as JSON, which is English in any.
+void PrintReport(const CheckReport& report, std::ostream& out, bool json,
+                 Language language = kEnglish);
 
 // The report as check --json prints it.
 nlohmann::ordered_json ReportJson(const CheckReport& report);

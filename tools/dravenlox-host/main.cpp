@@ -3,6 +3,7 @@
 // what the module makes of a settings file.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -18,6 +19,7 @@
 
 #include "check.h"
 #include "files.h"
+#include "messages.h"
 #include "module_loader.h"
 #include "runner.h"
 #include "session.h"
@@ -38,20 +40,88 @@ constexpr const char* kModuleFile = "Dravenlox.dll";
 constexpr const char* kModuleFile = "Dravenlox.so";
 #endif
 
-const char* const kSessionHelp =
-    "Session lines, one call each ('#' starts a comment):\n"
-    "  settings FILE      the settings file to run with, relative to the session\n"
-    "                     (once, before any call; --settings overrides it)\n"
-    "  vehicle N          the vehicle has N brake notches (emergency is N + 1)\n"
-    "  initialize         the start of a run: the settings file is read again\n"
-    "  power N, brake N, reverser N   the driver moves a handle\n"
-    "  key K, keyup K     a key is pressed or released: a name (E, A1, ...) or 0 to 15\n"
-    "  frame, frames N    one frame, or N frames\n"
-    "  version            print the module's interface version\n"
-    "  expect brake=N power=N reverser=N panel[I]=N sound[I]=N\n"
-    "                     check the frame just run ('-' for an element not written)\n"
-    "\n"
-    "Exit status: 0 success, 1 a failed expectation, 2 an error.\n";
+// The language every text is shown in: chosen once, before the command
+// line is read, since the help itself is in it.
+Language g_language = kEnglish;
+
+std::string Say(const Message& message) {
+    return Words(message, g_language);
+}
+
+// An error, on standard error: "dravenlox-host: ...".
+void Complain(const Message& message) {
+    std::cerr << "dravenlox-host: " << Say(message) << '\n';
+}
+
+Message SessionHelp() {
+    return Msg("Session lines, one call each ('#' starts a comment):\n"
+               "  settings FILE      the settings file to run with, relative to the session\n"
+               "                     (once, before any call; --settings overrides it)\n"
+               "  vehicle N          the vehicle has N brake notches (emergency is N + 1)\n"
+               "  initialize         the start of a run: the settings file is read again\n"
+               "  power N, brake N, reverser N   the driver moves a handle\n"
+               "  key K, keyup K     a key is pressed or released: a name (E, A1, ...) or 0 to "
+               "15\n"
+               "  frame, frames N    one frame, or N frames\n"
+               "  version            print the module's interface version\n"
+               "  expect brake=N power=N reverser=N panel[I]=N sound[I]=N\n"
+               "                     check the frame just run ('-' for an element not written)\n"
+               "\n"
+               "Exit status: 0 success, 1 a failed expectation, 2 an error.\n");
+}
+
+// The language of the system: the user's language on Windows, the locale's
+// elsewhere.
+std::string SystemLanguage() {
+#ifdef _WIN32
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name,
+                         LOCALE_NAME_MAX_LENGTH, 0) > 0) {
+        return Utf8FromPath(fs::path(name));
+    }
+    return {};
+#else
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (const char* value = std::getenv(variable); value != nullptr && value[0] != '\0') {
+            return value;
+        }
+    }
+    return {};
+#endif
+}
+
+// --lang, else DRAVENLOX_LANG, else the system's; English for a language
+// with no catalogue. False when --lang names no language there is.
+bool ChooseLanguage(const std::vector<std::string>& args, std::string& asked) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--lang" && i + 1 < args.size()) {
+            asked = args[i + 1];
+        } else if (args[i].starts_with("--lang=")) {
+            asked = args[i].substr(7);
+        }
+    }
+    bool known = false;
+    if (!asked.empty()) {
+        g_language = LanguageOf(asked, &known);
+        return known;
+    }
+    if (const char* variable = std::getenv("DRAVENLOX_LANG"); variable != nullptr) {
+        g_language = LanguageOf(variable, &known);
+        if (known) {
+            return true;
+        }
+    }
+    g_language = LanguageOf(SystemLanguage());
+    return true;
+}
+
+std::string KnownLanguages() {
+    std::string codes = "en";
+    for (const Catalog& catalog : Catalogs()) {
+        codes += std::string(", ") + catalog.code;
+    }
+    return codes;
+}
 
 // The folder this program lies in, however deep.
 fs::path OwnFolder() {
@@ -155,12 +225,12 @@ int RunSession(Options o) {
             s << std::cin.rdbuf();
             text = s.str();
         } else if (!ReadFile(PathFromUtf8(o.operand), text)) {
-            std::cerr << "dravenlox-host: cannot read session " << o.operand << '\n';
+            Complain(Msg("cannot read session {file}", {{"file", o.operand}}));
             return kError;
         }
-        std::string error;
+        SessionError error;
         if (!ParseSession(text, file, commands, error)) {
-            std::cerr << "dravenlox-host: " << error << '\n';
+            std::cerr << "dravenlox-host: " << Words(error, g_language) << '\n';
             return kError;
         }
         if (o.settings.empty()) {
@@ -176,25 +246,32 @@ int RunSession(Options o) {
     if (!o.settings.empty()) {
         std::error_code ec;
         if (!fs::is_regular_file(PathFromUtf8(o.settings), ec)) {
-            std::cerr << "dravenlox-host: cannot read settings " << o.settings << '\n';
+            Complain(Msg("cannot read settings {file}", {{"file", o.settings}}));
             return kError;
         }
         if (!MakeScratchFolder(scratch, ec) ||
             !fs::copy_file(PathFromUtf8(module), scratch.path / PathFromUtf8(module).filename(),
                            ec) ||
             !fs::copy_file(PathFromUtf8(o.settings), scratch.path / kSettingsFileName, ec)) {
-            std::cerr << "dravenlox-host: cannot set up " << Utf8FromPath(scratch.path) << " for "
-                      << module << ": " << ec.message() << '\n';
+            Complain(Msg("cannot set up {folder} for {module}: {reason}",
+                         {{"folder", Utf8FromPath(scratch.path)},
+                          {"module", module},
+                          {"reason", ec.message()}}));
             return kError;
         }
         module = Utf8FromPath(scratch.path / PathFromUtf8(module).filename());
     }
 
     LoadedModule loaded;
-    std::string error;
+    Message error;
     if (!LoadModule(module, loaded, error)) {
-        std::cerr << "dravenlox-host: "
-                  << (o.settings.empty() ? error : o.module + error.substr(module.size())) << '\n';
+        // Named as the user named it, not by the copy in the scratch folder.
+        for (auto& [name, value] : error.arguments) {
+            if (std::string_view(name) == "path") {
+                value = o.module;
+            }
+        }
+        Complain(error);
         return kError;
     }
     Runner runner;
@@ -202,32 +279,42 @@ int RunSession(Options o) {
     runner.out = &std::cout;
     runner.err = &std::cerr;
     runner.json = o.json;
+    runner.language = g_language;
     runner.file = file;
     runner.reference.settings_file = loaded.settings_file;
     if (interactive) {
-        std::cout << "dravenlox-host: " << o.module << " loaded; one call per line, "
-                  << "'help' for the list, end of input to quit\n";
+        std::cout << "dravenlox-host: "
+                  << Say(Msg("{module} loaded; one call per line, 'help' for the list, end of "
+                             "input to quit",
+                             {{"module", o.module}}))
+                  << '\n';
         std::string line;
         int number = 0;
         while (std::cout << "> " << std::flush, std::getline(std::cin, line)) {
             ++number;
             if (line == "help") {
-                std::cout << kSessionHelp;
+                std::cout << Say(SessionHelp());
                 continue;
             }
             std::vector<Command> one;
             if (!ParseLine(line, one, error)) {
-                std::cout << "  " << error << '\n';
+                std::cout << "  " << Say(error) << '\n';
                 continue;
             }
             for (Command& c : one) {
                 c.line = number;
                 if (c.op == Op::Settings) {
-                    std::cout << "  name the settings file with --settings when typing calls\n";
+                    std::cout << "  "
+                              << Say(Msg("name the settings file with --settings when typing "
+                                         "calls"))
+                              << '\n';
                     continue;
                 }
                 if (c.op == Op::Expect && runner.frames == 0) {
-                    std::cout << "  'expect' checks the frame just run, and no frame has run yet\n";
+                    std::cout << "  "
+                              << Say(Msg("'expect' checks the frame just run, and no frame has "
+                                         "run yet"))
+                              << '\n';
                     continue;
                 }
                 Execute(runner, c);
@@ -241,7 +328,7 @@ int RunSession(Options o) {
     }
     UnloadModule(loaded);
     // The closing line; with --json standard output holds JSON alone.
-    (o.json ? std::cerr : std::cout) << Summary(runner) << '\n';
+    (o.json ? std::cerr : std::cout) << Summary(runner, g_language) << '\n';
     return runner.failures > 0 ? kFailed : 0;
 }
 
@@ -252,11 +339,13 @@ int CheckFile(const Options& o) {
         const fs::path module = PathFromUtf8(o.module);
         PathChar beside[kPathCapacity];
         if (!PathBeside(module.c_str(), kSettingsFileName, beside, kPathCapacity)) {
-            std::cerr << "dravenlox-host: the module " << o.module
-                      << " reads no settings file: the path of the " << kSettingsFileName
-                      << " beside it would be longer than " << kPathCapacity - 1
-                      << " characters, so it runs on its defaults. Move its folder to a shorter "
-                         "path.\n";
+            Complain(
+                Msg("the module {module} reads no settings file: the path of the {file} beside "
+                    "it would be longer than {limit} characters, so it runs on its "
+                    "defaults. Move its folder to a shorter path.",
+                    {{"module", o.module},
+                     {"file", kSettingsFileName},
+                     {"limit", std::to_string(kPathCapacity - 1)}}));
             return kError;
         }
         path = Utf8FromPath(fs::path(beside));
@@ -264,22 +353,23 @@ int CheckFile(const Options& o) {
         path = Absolute(o.operand);
     }
     const CheckReport report = CheckSettings(path);
-    if (!report.error.empty()) {
+    if (report.error) {
         if (o.json) {
             PrintReport(report, std::cout, true);
         } else {
             std::cerr << "dravenlox-host: ";
-            PrintReport(report, std::cerr, false);
+            PrintReport(report, std::cerr, false, g_language);
             if (o.operand.empty()) {
-                std::cerr << "The module runs on its defaults without it. Put a "
-                          << kSettingsFileName
-                          << " beside the module (the zip holds a starter file), or name one: "
-                             "dravenlox-host check FILE\n";
+                std::cerr << Say(Msg("The module runs on its defaults without it. Put a {file} "
+                                     "beside the module (the zip holds a starter file), or name "
+                                     "one: dravenlox-host check FILE",
+                                     {{"file", kSettingsFileName}}))
+                          << '\n';
             }
         }
         return kError;
     }
-    PrintReport(report, std::cout, o.json);
+    PrintReport(report, std::cout, o.json, g_language);
     return report.warnings.empty() ? 0 : kFailed;
 }
 
@@ -301,49 +391,93 @@ bool DroppedFile(const std::vector<std::string>& args, Options& o, bool& run) {
 }
 
 int Main(std::vector<std::string> args) {
-    CLI::App app{"dravenlox-host " DRAVENLOX_VERSION
-                 ": a stand-in for the simulator, to try the Dravenlox module and its settings "
-                 "file. With no arguments, checks the Dravenlox.ini beside the module; a file "
-                 "dropped onto the program is checked (a .session file is run).",
+    std::string asked;
+    if (!ChooseLanguage(args, asked)) {
+        Complain(Msg("there is no language '{language}' (known: {languages})",
+                     {{"language", asked}, {"languages", KnownLanguages()}}));
+        return kError;
+    }
+    CLI::App app{Say(Msg("dravenlox-host {version}: a stand-in for the simulator, to try the "
+                         "Dravenlox module and its settings file. With no arguments, checks the "
+                         "Dravenlox.ini beside the module; a file dropped onto the program is "
+                         "checked (a .session file is run).",
+                         {{"version", DRAVENLOX_VERSION}})),
                  "dravenlox-host"};
-    app.set_version_flag("--version", "dravenlox-host " DRAVENLOX_VERSION);
+    // The help's own words, in the language too.
+    const auto formatter = app.get_formatter();
+    for (const auto& [label, words] :
+         {std::pair{"Usage", Msg("Usage")}, std::pair{"OPTIONS", Msg("OPTIONS")},
+          std::pair{"SUBCOMMAND", Msg("SUBCOMMAND")}, std::pair{"SUBCOMMANDS", Msg("SUBCOMMANDS")},
+          std::pair{"Positionals", Msg("Positionals")}, std::pair{"REQUIRED", Msg("REQUIRED")}}) {
+        formatter->label(label, Say(words));
+    }
+    app.option_defaults()->group(Say(Msg("Options")));
+    app.set_help_flag("-h,--help", Say(Msg("Print this help and exit")));
+    app.set_version_flag("--version", "dravenlox-host " DRAVENLOX_VERSION,
+                         Say(Msg("Print the version and exit")));
     // A path may start with '/' on Windows too (and under Wine it often
     // does): options are '--name' only.
     app.allow_windows_style_options(false);
+    app.fallthrough();
+    app.add_option("--lang", asked,
+                   Say(Msg("The language of what the tool says: {languages} (default: "
+                           "DRAVENLOX_LANG, else the system's)",
+                           {{"languages", KnownLanguages()}})))
+        ->type_name("LANG");
     Options o;
 
+    const std::string subcommands = Say(Msg("Subcommands"));
     CLI::App* run = app.add_subcommand(
-        "run", "Load the module and carry out SESSION, one call per line (standard input when "
-               "none is given; a prompt on a terminal)");
-    run->add_option("--module", o.module, "The module to load (default: the one beside this tool)");
+        "run", Say(Msg("Load the module and carry out SESSION, one call per line (standard input "
+                       "when none is given; a prompt on a terminal)")));
+    run->group(subcommands);
+    run->set_help_flag("-h,--help", Say(Msg("Print this help and exit")));
+    run->add_option("--module", o.module,
+                    Say(Msg("The module to load (default: the one beside this tool)")))
+        ->type_name("FILE");
     run->add_option("--settings", o.settings,
-                    "Run the module beside a copy of this file named Dravenlox.ini, in a "
-                    "temporary folder (overrides the session's 'settings' line)");
-    run->add_flag("--json", o.json, "One JSON object per frame instead of the table");
-    run->add_option("SESSION", o.operand, "The session file");
-    run->footer(kSessionHelp);
+                    Say(Msg("Run the module beside a copy of this file named Dravenlox.ini, in a "
+                            "temporary folder (overrides the session's 'settings' line)")))
+        ->type_name("INI");
+    run->add_flag("--json", o.json,
+                  Say(Msg("One JSON object per frame instead of the table (in English, for "
+                          "tools)")));
+    run->add_option("SESSION", o.operand, Say(Msg("The session file")))->type_name("FILE");
+    run->footer(Say(SessionHelp()));
 
     CLI::App* check = app.add_subcommand(
-        "check", "Print the settings as the module reads them from INI, and warn about likely "
-                 "mistakes");
-    check->add_option("--module", o.module, "The module whose folder holds the default INI");
-    check->add_flag("--json", o.json, "The report as one JSON object");
-    check->add_option("INI", o.operand,
-                      "The settings file (default: the Dravenlox.ini beside the module)");
-    check->footer("Exit status: 0 no warnings, 1 warnings, 2 the file cannot be read or the "
-                  "command line is not understood.");
+        "check", Say(Msg("Print the settings as the module reads them from INI, and warn about "
+                         "likely mistakes")));
+    check->group(subcommands);
+    check->set_help_flag("-h,--help", Say(Msg("Print this help and exit")));
+    check
+        ->add_option("--module", o.module,
+                     Say(Msg("The module whose folder holds the default INI")))
+        ->type_name("FILE");
+    check->add_flag("--json", o.json,
+                    Say(Msg("The report as one JSON object (in English, for tools)")));
+    check
+        ->add_option("INI", o.operand,
+                     Say(Msg("The settings file (default: the Dravenlox.ini beside the module)")))
+        ->type_name("FILE");
+    check->footer(Say(Msg("Exit status: 0 no warnings, 1 warnings, 2 the file cannot be read or "
+                          "the command line is not understood.")));
 
     bool run_dropped = false;
     const bool dropped = DroppedFile(args, o, run_dropped);
     if (!dropped && args.size() > 1) {
         // CLI11 takes the arguments last first, without the program's name.
         std::vector<std::string> rest(args.rbegin(), args.rend() - 1);
-        app.require_subcommand(1);
         try {
             app.parse(rest);
+        } catch (const CLI::CallForHelp& e) {
+            return app.exit(e);
+        } catch (const CLI::CallForVersion& e) {
+            return app.exit(e);
         } catch (const CLI::ParseError& e) {
-            const int status = app.exit(e);
-            return status == 0 ? 0 : kError;
+            Complain(Msg("the command line is not understood: {detail} (--help lists what is)",
+                         {{"detail", e.what()}}));
+            return kError;
         }
     }
     o.module = o.module.empty() ? Utf8FromPath(OwnFolder() / kModuleFile) : Absolute(o.module);
@@ -367,7 +501,7 @@ int main(int argc, char** argv) {
         std::cerr << "dravenlox-host: " << e.what() << '\n';
     }
     if (AloneInOwnWindow()) {
-        std::cout << "\nPress Enter to close." << std::flush;
+        std::cout << '\n' << Say(Msg("Press Enter to close.")) << std::flush;
         std::string line;
         std::getline(std::cin, line);
     }

@@ -67,7 +67,7 @@ void Locate(void* handle, LoadedModule& module) {
     }
 }
 
-void* Open(const std::string& path, std::string& why) {
+void* Open(const std::string& path, Message& why) {
     // No error dialog for a file that is no module: say it and go on.
     // The path is UTF-8; the wide form finds a folder named in any script.
     const int length = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
@@ -80,7 +80,8 @@ void* Open(const std::string& path, std::string& why) {
     const DWORD code = GetLastError();
     SetErrorMode(old);
     if (h == nullptr) {
-        why = "cannot be loaded (Windows error " + std::to_string(code) + ")";
+        why = Msg("{path}: cannot be loaded (Windows error {code})",
+                  {{"path", path}, {"code", std::to_string(code)}});
     }
     return reinterpret_cast<void*>(h);
 }
@@ -152,11 +153,13 @@ void Locate(void* handle, LoadedModule& module) {
     }
 }
 
-void* Open(const std::string& path, std::string& why) {
+void* Open(const std::string& path, Message& why) {
     void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (h == nullptr) {
         const char* e = dlerror();
-        why = std::string("cannot be loaded: ") + (e != nullptr ? e : "unknown reason");
+        // The loader's own words, which name the file.
+        why = Msg("{path}: cannot be loaded: {reason}",
+                  {{"path", path}, {"reason", e != nullptr ? e : "?"}});
     }
     return h;
 }
@@ -250,12 +253,10 @@ template <typename F> bool Resolve(void* handle, const char* name, F& slot, std:
 
 } // namespace
 
-bool LoadModule(const std::string& path, LoadedModule& module, std::string& error) {
+bool LoadModule(const std::string& path, LoadedModule& module, Message& error) {
     module = LoadedModule{};
-    std::string why;
-    void* h = Open(path, why);
+    void* h = Open(path, error);
     if (h == nullptr) {
-        error = path + ": " + why;
         return false;
     }
     ModuleApi& a = module.api;
@@ -268,8 +269,9 @@ bool LoadModule(const std::string& path, LoadedModule& module, std::string& erro
     if (!ok) {
         Close(h);
         module = LoadedModule{};
-        error = path + ": missing export" + (missing.find(',') != std::string::npos ? "s " : " ") +
-                missing;
+        error = missing.find(',') != std::string::npos
+                    ? Msg("{path}: missing exports {names}", {{"path", path}, {"names", missing}})
+                    : Msg("{path}: missing export {names}", {{"path", path}, {"names", missing}});
         return false;
     }
     module.handle = h;

@@ -8,6 +8,7 @@
 
 #include "host/export_list.h"
 #include "host/host_records.h"
+#include "messages.h"
 
 namespace dravenlox::standin {
 
@@ -32,7 +33,7 @@ struct LoadedModule {
 // Loads `path` (UTF-8) and resolves every export. On failure nothing stays loaded
 // and `error` names the file and what is wrong with it (the missing export,
 // or the loader's own words).
-bool LoadModule(const std::string& path, LoadedModule& module, std::string& error);
+bool LoadModule(const std::string& path, LoadedModule& module, Message& error);
 void UnloadModule(LoadedModule& module);
 
 // Catches the lines a module sends for a debug-output viewer while it runs

@@ -4,14 +4,6 @@
 #include "settings/settings.h"
 
 namespace dravenlox::standin {
-namespace {
-
-std::string Handle(const char* name, std::int32_t value, const char* note) {
-    return std::string(name) + " " + std::to_string(value) + note;
-}
-
-} // namespace
-
 std::string KeyName(std::int32_t key) {
     const char* name = KeyNameFromCode(key);
     return name != nullptr ? std::string(name) : std::to_string(key);
@@ -43,57 +35,69 @@ std::string KeyNameList() {
     return list;
 }
 
-std::string DescribeKeyDown(const PluginSettings& settings, const PluginRuntime& before,
-                            const PluginRuntime& after, std::int32_t key) {
-    const std::string head = "key " + KeyName(key) + ": ";
+Message DescribeKeyDown(const PluginSettings& settings, const PluginRuntime& before,
+                        const PluginRuntime& after, std::int32_t key) {
+    const std::string name = KeyName(key);
     const bool left = key == settings.TurnLeft;
     const bool right = key == settings.TurnRight;
     if (!left && !right) {
-        return head + "not a turn key";
+        return Msg("key {key}: not a turn key", {{"key", name}});
     }
     // The key switch's own rule decides; the words only say which part of
     // it stood in the way.
     if (!TurnAllowed(settings, before)) {
         if (before.DriverReverser != 0) {
-            return head + "refused, reverser not in neutral (" +
-                   std::to_string(before.DriverReverser) + ")";
+            return Msg("key {key}: refused, reverser not in neutral ({reverser})",
+                       {{"key", name}, {"reverser", std::to_string(before.DriverReverser)}});
         }
-        return head + "refused, brake " + std::to_string(before.DriverBrake) +
-               " is not emergency (" + std::to_string(before.EmergencyBrake) +
-               ") and the interlock is on";
+        return Msg("key {key}: refused, brake {brake} is not emergency ({emergency}) and the "
+                   "interlock is on",
+                   {{"key", name},
+                    {"brake", std::to_string(before.DriverBrake)},
+                    {"emergency", std::to_string(before.EmergencyBrake)}});
     }
     const std::string from = std::to_string(before.KeyPosition);
     const std::string to = std::to_string(after.KeyPosition);
     if (left && right) {
-        return head + "turned left, then right: " + from + " -> " + to;
+        return Msg("key {key}: turned left, then right: {from} -> {to}",
+                   {{"key", name}, {"from", from}, {"to", to}});
     }
     if (before.KeyPosition == after.KeyPosition) {
-        return head + "held at " + from + ", the last " + (left ? "left" : "right") + " position";
+        return left ? Msg("key {key}: held at {position}, the last left position",
+                          {{"key", name}, {"position", from}})
+                    : Msg("key {key}: held at {position}, the last right position",
+                          {{"key", name}, {"position", from}});
     }
-    return head + "turned " + from + " -> " + to;
+    return Msg("key {key}: turned {from} -> {to}", {{"key", name}, {"from", from}, {"to", to}});
 }
 
 ToldCall Tell(ReferenceKey& ref, const Command& c, const std::string& module_said) {
     PluginRuntime& rt = ref.runtime;
+    const std::string value = std::to_string(c.value);
     switch (c.op) {
     case Op::Vehicle:
         SetVehicleSpec(rt, VehicleSpec{c.value, {}});
-        return {"vehicle " + std::to_string(c.value), "vehicle " + std::to_string(c.value) +
-                                                          ": emergency brake is " +
-                                                          std::to_string(rt.EmergencyBrake)};
+        return {Verbatim("vehicle " + value),
+                Msg("vehicle {notches}: emergency brake is {emergency}",
+                    {{"notches", value}, {"emergency", std::to_string(rt.EmergencyBrake)}})};
     case Op::Initialize: {
         const std::filesystem::path settings = PathFromUtf8(ref.settings_file);
         const bool found =
             StartRun(ref.settings_file.empty() ? nullptr : settings.c_str(), ref.settings, rt);
-        const std::string reset = "key off, reverser " + std::to_string(kResetReverser) +
-                                  " and brake " + std::to_string(kResetBrake) + " until reported";
+        const std::initializer_list<std::pair<const char*, std::string>> reset = {
+            {"reverser", std::to_string(kResetReverser)}, {"brake", std::to_string(kResetBrake)}};
         if (module_said.empty()) {
-            return {"initialize", std::string("initialize: ") +
-                                      (found ? "settings read" : "no settings file, defaults") +
-                                      "; " + reset};
+            return {Verbatim("initialize"),
+                    found ? Msg("initialize: settings read; key off, reverser {reverser} and "
+                                "brake {brake} until reported",
+                                reset)
+                          : Msg("initialize: no settings file, defaults; key off, reverser "
+                                "{reverser} and brake {brake} until reported",
+                                reset)};
         }
-        // What the module itself said it read. Its settings file is named
-        // as the session knows it, not by the folder the tool chose for it.
+        // What the module itself said it read (in its own words, the same
+        // in every language). Its settings file is named as the session
+        // knows it, not by the folder the tool chose for it.
         std::string said = module_said;
         if (!ref.settings_file.empty()) {
             for (std::size_t at = said.find(ref.settings_file); at != std::string::npos;
@@ -101,37 +105,46 @@ ToldCall Tell(ReferenceKey& ref, const Command& c, const std::string& module_sai
                 said.replace(at, ref.settings_file.size(), kSettingsFileName);
             }
         }
-        return {"initialize: " + said, "initialize: " + said + "; " + reset};
+        return {Verbatim("initialize: " + said),
+                Msg("initialize: {said}; key off, reverser {reverser} and brake {brake} until "
+                    "reported",
+                    {{"said", said},
+                     {"reverser", std::to_string(kResetReverser)},
+                     {"brake", std::to_string(kResetBrake)}})};
     }
     case Op::Power:
         SetPower(rt, c.value);
-        return {Handle("power", c.value, ""), Handle("power", c.value, "")};
-    case Op::Brake: {
+        return {Verbatim("power " + value), Verbatim("power " + value)};
+    case Op::Brake:
         SetBrake(rt, c.value);
-        return {Handle("brake", c.value, ""),
-                Handle("brake", c.value, c.value == rt.EmergencyBrake ? " (emergency)" : "")};
-    }
+        return {Verbatim("brake " + value),
+                c.value == rt.EmergencyBrake ? Msg("brake {brake} (emergency)", {{"brake", value}})
+                                             : Verbatim("brake " + value)};
     case Op::Reverser: {
         SetReverser(rt, c.value);
         // Neutral is the simulator's own meaning of 0, whatever the module.
-        const std::string told = Handle("reverser", c.value, c.value == 0 ? " (neutral)" : "");
+        const Message told = c.value == 0
+                                 ? Msg("reverser {reverser} (neutral)", {{"reverser", value}})
+                                 : Verbatim("reverser " + value);
         return {told, told};
     }
     case Op::Key: {
         const PluginRuntime before = rt;
         KeyDown(ref.settings, rt, c.value);
-        return {"key " + KeyName(c.value), DescribeKeyDown(ref.settings, before, rt, c.value)};
+        return {Verbatim("key " + KeyName(c.value)),
+                DescribeKeyDown(ref.settings, before, rt, c.value)};
     }
     case Op::KeyUp:
-        return {"keyup " + KeyName(c.value),
-                "keyup " + KeyName(c.value) + ": no effect (a turn is on the press)"};
+        return {
+            Verbatim("keyup " + KeyName(c.value)),
+            Msg("keyup {key}: no effect (a turn is on the press)", {{"key", KeyName(c.value)}})};
     case Op::Frames:
     case Op::Version:
     case Op::Expect:
     case Op::Settings:
         break;
     }
-    return {c.text, c.text};
+    return {Verbatim(c.text), Verbatim(c.text)};
 }
 
 bool SameFrame(ReferenceKey& ref, const HandleOutput& handles, const HostArray& panel,

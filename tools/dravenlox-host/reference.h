@@ -12,6 +12,7 @@
 #include <string>
 
 #include "keyswitch/keyswitch.h"
+#include "messages.h"
 #include "session.h"
 
 namespace dravenlox::standin {
@@ -33,8 +34,8 @@ using HostArray = std::array<std::int32_t, kHostArrayLength>;
 // A call as the session names it, and the same call with what it did to
 // the reference key: "key E" and "key E: turned 0 -> 1".
 struct ToldCall {
-    std::string plain;
-    std::string told;
+    Message plain;
+    Message told;
 };
 
 // Carries out a call that is no frame (vehicle, initialize, a handle, a key)
@@ -49,8 +50,8 @@ bool SameFrame(ReferenceKey& reference, const HandleOutput& handles, const HostA
 
 // A key press, from the key switch's records before and after it: "key E:
 // turned 0 -> 1", "key E: refused, reverser not in neutral (1)".
-std::string DescribeKeyDown(const PluginSettings& settings, const PluginRuntime& before,
-                            const PluginRuntime& after, std::int32_t key);
+Message DescribeKeyDown(const PluginSettings& settings, const PluginRuntime& before,
+                        const PluginRuntime& after, std::int32_t key);
 
 // A key code as the settings file names it ("E"), or its number.
 std::string KeyName(std::int32_t key);

@@ -1,6 +1,6 @@
 #include "runner.h"
 
-#include <iomanip>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -37,14 +37,37 @@ std::string Written(const HostArray& elements) {
     return s.tellp() > 0 ? s.str() : "-";
 }
 
-void PrintHeader(Runner& r) {
+// The frame table's columns: as wide as the numbers need, or as their
+// headings in the language, if wider.
+struct Columns {
+    std::string frame, brake, power, reverser, panel, sound;
+    std::size_t frame_width = 6, brake_width = 7, power_width = 7, reverser_width = 10,
+                panel_width = 16;
+};
+
+Columns ColumnsIn(Language language) {
+    Columns c;
+    c.frame = Words(Msg("frame"), language);
+    c.brake = Words(Msg("brake"), language);
+    c.power = Words(Msg("power"), language);
+    c.reverser = Words(Msg("reverser"), language);
+    c.panel = Words(Msg("panel"), language);
+    c.sound = Words(Msg("sound"), language);
+    c.frame_width = std::max(c.frame_width, DisplayWidth(c.frame) + 1);
+    c.brake_width = std::max(c.brake_width, DisplayWidth(c.brake) + 1);
+    c.power_width = std::max(c.power_width, DisplayWidth(c.power) + 1);
+    c.reverser_width = std::max(c.reverser_width, DisplayWidth(c.reverser) + 1);
+    c.panel_width = std::max(c.panel_width, DisplayWidth(c.panel) + 1);
+    return c;
+}
+
+void PrintHeader(Runner& r, const Columns& c) {
     if (r.json || r.header_printed) {
         return;
     }
-    *r.out << std::setw(6) << "frame" << std::setw(7) << "brake" << std::setw(7) << "power"
-           << std::setw(10) << "reverser"
-           << "  " << std::left << std::setw(16) << "panel"
-           << "sound" << std::right << '\n';
+    *r.out << PadLeft(c.frame, c.frame_width) << PadLeft(c.brake, c.brake_width)
+           << PadLeft(c.power, c.power_width) << PadLeft(c.reverser, c.reverser_width) << "  "
+           << PadRight(c.panel, c.panel_width) << c.sound << '\n';
     r.header_printed = true;
 }
 
@@ -54,10 +77,14 @@ void PrintFrame(Runner& r) {
     if (r.json) {
         Json frame;
         frame["frame"] = f.number;
-        if (!f.notice.empty()) {
-            frame["notice"] = f.notice;
+        if (f.notice) {
+            frame["notice"] = Words(*f.notice, kEnglish);
         }
-        frame["calls"] = f.calls;
+        Json calls = Json::array();
+        for (const Message& call : f.calls) {
+            calls.push_back(Words(call, kEnglish));
+        }
+        frame["calls"] = calls;
         frame["brake"] = f.handles.Brake;
         frame["power"] = f.handles.Power;
         frame["reverser"] = f.handles.Reverser;
@@ -66,20 +93,23 @@ void PrintFrame(Runner& r) {
         o << frame.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
         return;
     }
-    PrintHeader(r);
-    if (!f.notice.empty()) {
-        o << kNoticeIndent << f.notice << '\n';
+    const Columns c = ColumnsIn(r.language);
+    PrintHeader(r, c);
+    if (f.notice) {
+        o << kNoticeIndent << Words(*f.notice, r.language) << '\n';
     }
-    for (const std::string& call : f.calls) {
-        o << kCallIndent << call << '\n';
+    for (const Message& call : f.calls) {
+        o << kCallIndent << Words(call, r.language) << '\n';
     }
-    o << std::setw(6) << f.number << std::setw(7) << f.handles.Brake << std::setw(7)
-      << f.handles.Power << std::setw(10) << f.handles.Reverser << "  " << std::left
-      << std::setw(16) << Written(f.panel) << Written(f.sound) << std::right << '\n';
+    o << PadLeft(std::to_string(f.number), c.frame_width)
+      << PadLeft(std::to_string(f.handles.Brake), c.brake_width)
+      << PadLeft(std::to_string(f.handles.Power), c.power_width)
+      << PadLeft(std::to_string(f.handles.Reverser), c.reverser_width) << "  "
+      << PadRight(Written(f.panel), c.panel_width) << Written(f.sound) << '\n';
 }
 
-std::string Describe(std::int32_t value) {
-    return value == kUnwrittenMarker ? std::string("not written") : std::to_string(value);
+std::string Describe(std::int32_t value, Language language) {
+    return value == kUnwrittenMarker ? Words(Msg("not written"), language) : std::to_string(value);
 }
 
 void CheckExpectations(Runner& r, const Command& c) {
@@ -107,8 +137,15 @@ void CheckExpectations(Runner& r, const Command& c) {
         ++r.expectations;
         if (actual != expected) {
             ++r.failures;
-            *r.err << r.file << ':' << c.line << ": frame " << r.last.number << ": " << e.text
-                   << " failed: expected " << Describe(expected) << ", got " << Describe(actual)
+            *r.err << Words(Msg("{file}:{line}: frame {frame}: {expectation} failed: expected "
+                                "{expected}, got {actual}",
+                                {{"file", r.file},
+                                 {"line", std::to_string(c.line)},
+                                 {"frame", std::to_string(r.last.number)},
+                                 {"expectation", e.text},
+                                 {"expected", Describe(expected, r.language)},
+                                 {"actual", Describe(actual, r.language)}}),
+                            r.language)
                    << '\n';
         }
     }
@@ -126,7 +163,7 @@ void RunFrame(Runner& r) {
     const ModuleApi& api = *r.api;
     FrameResult& f = r.last;
     f.number = ++r.frames;
-    f.notice.clear();
+    f.notice.reset();
     f.panel.fill(kUnwrittenMarker);
     f.sound.fill(kUnwrittenMarker);
     const VehicleState state{};
@@ -135,9 +172,9 @@ void RunFrame(Runner& r) {
         // The words told so far may not be true of this module: from here
         // on only what it did is shown, the calls before this frame too.
         r.reference.agrees = false;
-        f.notice = "the loaded module behaves otherwise than this version of Dravenlox (" +
-                   std::string(DRAVENLOX_VERSION) +
-                   "): from this frame on, only what the module did is shown";
+        f.notice = Msg("the loaded module behaves otherwise than this version of Dravenlox "
+                       "({version}): from this frame on, only what the module did is shown",
+                       {{"version", DRAVENLOX_VERSION}});
     }
     f.calls.clear();
     for (const ToldCall& call : r.calls) {
@@ -146,6 +183,9 @@ void RunFrame(Runner& r) {
     r.calls.clear();
     if (r.recording.started && !r.recording.steps.empty()) {
         r.recording.steps.back().frames.push_back(f);
+    }
+    if (r.kept != nullptr) {
+        r.kept->push_back(f);
     }
     PrintFrame(r);
 }
@@ -204,11 +244,15 @@ void Execute(Runner& r, const Command& c) {
             *r.out << Json{{"version", api.GetPluginVersion()}}.dump() << '\n';
         } else {
             const std::int32_t version = api.GetPluginVersion();
-            *r.out << "version " << version
-                   << (version == kPluginVersion
-                           ? " (the interface version the simulator accepts)"
-                           : " (not " + std::to_string(kPluginVersion) +
-                                 ", the interface version the simulator accepts)")
+            *r.out << Words(version == kPluginVersion
+                                ? Msg("version {version} (the interface version the simulator "
+                                      "accepts)",
+                                      {{"version", std::to_string(version)}})
+                                : Msg("version {version} (not {expected}, the interface version "
+                                      "the simulator accepts)",
+                                      {{"version", std::to_string(version)},
+                                       {"expected", std::to_string(kPluginVersion)}}),
+                            r.language)
                    << '\n';
         }
         break;
@@ -226,19 +270,21 @@ void Execute(Runner& r, const Command& c) {
     }
 }
 
-std::string Summary(const Runner& r) {
-    std::string line =
-        std::to_string(r.frames) + (r.frames == 1 ? " frame run, " : " frames run, ");
-    const std::string noun = r.expectations == 1 ? " expectation" : " expectations";
-    if (r.expectations == 0) {
-        return line + "no expectations";
-    }
-    if (r.failures > 0) {
-        return line + std::to_string(r.failures) + " of " + std::to_string(r.expectations) + noun +
-               " failed";
-    }
-    return line + (r.expectations == 1 ? "" : "all ") + std::to_string(r.expectations) + noun +
-           " held";
+std::string Summary(const Runner& r, Language language) {
+    const std::string frames =
+        r.frames == 1
+            ? Words(Msg("1 frame run"), language)
+            : Words(Msg("{count} frames run", {{"count", std::to_string(r.frames)}}), language);
+    const std::string count = std::to_string(r.expectations);
+    const Message expectations =
+        r.expectations == 0   ? Msg("no expectations")
+        : r.failures > 0      ? Msg("{failed} of {count} expectations failed",
+                                    {{"failed", std::to_string(r.failures)}, {"count", count}})
+        : r.expectations == 1 ? Msg("1 expectation held")
+                              : Msg("all {count} expectations held", {{"count", count}});
+    return Words(Msg("{frames}, {expectations}",
+                     {{"frames", frames}, {"expectations", Words(expectations, language)}}),
+                 language);
 }
 
 } // namespace dravenlox::standin

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "keyswitch/keyswitch.h"
+#include "messages.h"
 #include "module_loader.h"
 #include "reference.h"
 #include "session.h"
@@ -16,10 +17,10 @@ namespace dravenlox::standin {
 
 struct FrameResult {
     int number = 0;
-    std::vector<std::string> calls; // made since the frame before, and what they did
+    std::vector<Message> calls; // made since the frame before, and what they did
     // Said once, at the first frame where the module did otherwise than the
     // reference key switch.
-    std::string notice;
+    std::optional<Message> notice;
     HandleOutput handles{};
     HostArray panel{};
     HostArray sound{};
@@ -43,9 +44,10 @@ struct Recording {
 
 struct Runner {
     const ModuleApi* api = nullptr;
-    std::ostream* out = nullptr; // frames and versions
-    std::ostream* err = nullptr; // failed expectations
-    bool json = false;
+    std::ostream* out = nullptr;  // frames and versions
+    std::ostream* err = nullptr;  // failed expectations
+    bool json = false;            // JSON is English in any language
+    Language language = kEnglish; // of the table and the words
     std::string file = "session"; // for messages
     ReferenceKey reference;
     int frames = 0;
@@ -56,6 +58,8 @@ struct Runner {
     std::vector<ToldCall> calls; // since the last frame
     std::optional<std::int32_t> vehicle;
     Recording recording;
+    // Where each frame run is kept as well, when the caller wants them.
+    std::vector<FrameResult>* kept = nullptr;
 };
 
 // Carries out one command. Failed expectations are counted in the runner.
@@ -63,6 +67,6 @@ void Execute(Runner& runner, const Command& command);
 
 // How the session went, in one line: "7 frames run, all 12 expectations
 // held", "7 frames run, 2 of 12 expectations failed".
-std::string Summary(const Runner& runner);
+std::string Summary(const Runner& runner, Language language);
 
 } // namespace dravenlox::standin

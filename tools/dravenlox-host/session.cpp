@@ -16,7 +16,7 @@ std::string_view Trim(std::string_view s) {
     return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
 }
 
-std::vector<std::string_view> Words(std::string_view s) {
+std::vector<std::string_view> SplitWords(std::string_view s) {
     std::vector<std::string_view> words;
     while (true) {
         s = Trim(s);
@@ -39,11 +39,11 @@ bool ParseNumber(std::string_view word, std::int32_t& value) {
     return ec == std::errc() && ptr == last && first != last;
 }
 
-bool ParseExpectation(std::string_view word, Expectation& e, std::string& error) {
+bool ParseExpectation(std::string_view word, Expectation& e, Message& error) {
     e.text = std::string(word);
     const auto eq = word.find('=');
     if (eq == std::string_view::npos) {
-        error = "expectation '" + e.text + "' needs the form name=value";
+        error = Msg("expectation '{text}' needs the form name=value", {{"text", e.text}});
         return false;
     }
     const std::string_view name = word.substr(0, eq);
@@ -55,26 +55,31 @@ bool ParseExpectation(std::string_view word, Expectation& e, std::string& error)
         e.field = name.starts_with("panel") ? F::Panel : F::Sound;
         const std::string_view index = name.substr(6, name.size() - 7);
         if (!ParseNumber(index, e.index) || e.index < 0 || e.index >= kHostArrayLength) {
-            error = "expectation '" + e.text + "': the element must be a number from 0 to " +
-                    std::to_string(kHostArrayLength - 1);
+            error = Msg("expectation '{text}': the element must be a number from 0 to {last}",
+                        {{"text", e.text}, {"last", std::to_string(kHostArrayLength - 1)}});
             return false;
         }
     } else {
-        error = "expectation '" + e.text +
-                "': expected brake, power, reverser, panel[N] or sound[N] before '='";
+        error = Msg("expectation '{text}': expected brake, power, reverser, panel[N] or sound[N] "
+                    "before '='",
+                    {{"text", e.text}});
         return false;
     }
     if (value == "-") {
         if (e.field != F::Panel && e.field != F::Sound) {
-            error = "expectation '" + e.text + "': only panel and sound elements can be unwritten";
+            error = Msg("expectation '{text}': only panel and sound elements can be unwritten",
+                        {{"text", e.text}});
             return false;
         }
         e.unwritten = true;
         return true;
     }
     if (!ParseNumber(value, e.value)) {
-        error = "expectation '" + e.text + "': '" + std::string(value) + "' is not a whole number" +
-                (e.field >= F::Panel ? " or '-'" : "");
+        const std::initializer_list<std::pair<const char*, std::string>> what = {
+            {"text", e.text}, {"value", std::string(value)}};
+        error = e.field >= F::Panel
+                    ? Msg("expectation '{text}': '{value}' is not a whole number or '-'", what)
+                    : Msg("expectation '{text}': '{value}' is not a whole number", what);
         return false;
     }
     return true;
@@ -90,9 +95,9 @@ bool ParseKey(std::string_view word, std::int32_t& code) {
     return ParseNumber(word, code) && code >= 0 && code <= kLastKeyCode;
 }
 
-bool ParseLine(std::string_view line, std::vector<Command>& commands, std::string& error) {
+bool ParseLine(std::string_view line, std::vector<Command>& commands, Message& error) {
     line = line.substr(0, line.find('#'));
-    const auto words = Words(line);
+    const auto words = SplitWords(line);
     if (words.empty()) {
         return true;
     }
@@ -104,7 +109,7 @@ bool ParseLine(std::string_view line, std::vector<Command>& commands, std::strin
         c.op = Op::Settings;
         c.file = std::string(Trim(Trim(line).substr(verb.size())));
         if (c.file.empty()) {
-            error = "'settings' takes a file name";
+            error = Msg("'settings' takes a file name");
             return false;
         }
         commands.push_back(std::move(c));
@@ -113,15 +118,15 @@ bool ParseLine(std::string_view line, std::vector<Command>& commands, std::strin
     const auto arguments = words.size() - 1;
     auto want = [&](std::size_t n) {
         if (arguments != n) {
-            error = "'" + std::string(verb) + "' takes " +
-                    (n == 0 ? std::string("no argument") : "one argument");
+            error = n == 0 ? Msg("'{verb}' takes no argument", {{"verb", std::string(verb)}})
+                           : Msg("'{verb}' takes one argument", {{"verb", std::string(verb)}});
             return false;
         }
         return true;
     };
     auto number = [&](std::int32_t& out) {
         if (!ParseNumber(words[1], out)) {
-            error = "'" + std::string(words[1]) + "' is not a whole number";
+            error = Msg("'{word}' is not a whole number", {{"word", std::string(words[1])}});
             return false;
         }
         return true;
@@ -146,7 +151,7 @@ bool ParseLine(std::string_view line, std::vector<Command>& commands, std::strin
             return false;
         }
         if (c.value < 1) {
-            error = "'frames' takes a count of at least 1";
+            error = Msg("'frames' takes a count of at least 1");
             return false;
         }
         c.op = Op::Frames;
@@ -155,14 +160,16 @@ bool ParseLine(std::string_view line, std::vector<Command>& commands, std::strin
             return false;
         }
         if (!ParseKey(words[1], c.value)) {
-            error = "'" + std::string(words[1]) + "' is no key: use a key name (" + KeyNameList() +
-                    ") or a code 0 to " + std::to_string(kLastKeyCode);
+            error = Msg("'{word}' is no key: use a key name ({names}) or a code 0 to {last}",
+                        {{"word", std::string(words[1])},
+                         {"names", KeyNameList()},
+                         {"last", std::to_string(kLastKeyCode)}});
             return false;
         }
         c.op = verb == "key" ? Op::Key : Op::KeyUp;
     } else if (verb == "expect") {
         if (arguments == 0) {
-            error = "'expect' needs at least one name=value";
+            error = Msg("'expect' needs at least one name=value");
             return false;
         }
         c.op = Op::Expect;
@@ -174,10 +181,9 @@ bool ParseLine(std::string_view line, std::vector<Command>& commands, std::strin
             c.expects.push_back(e);
         }
     } else {
-        error =
-            "unknown command '" + std::string(verb) +
-            "' (known: settings, vehicle, initialize, power, brake, reverser, key, keyup, frame, "
-            "frames, version, expect)";
+        error = Msg("unknown command '{verb}' (known: settings, vehicle, initialize, power, brake, "
+                    "reverser, key, keyup, frame, frames, version, expect)",
+                    {{"verb", std::string(verb)}});
         return false;
     }
     commands.push_back(std::move(c));
@@ -185,7 +191,7 @@ bool ParseLine(std::string_view line, std::vector<Command>& commands, std::strin
 }
 
 bool ParseSession(std::string_view text, const std::string& file, std::vector<Command>& commands,
-                  std::string& error) {
+                  SessionError& error) {
     commands.clear();
     int line_number = 0;
     bool framed = false;
@@ -195,28 +201,30 @@ bool ParseSession(std::string_view text, const std::string& file, std::vector<Co
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(std::min(end + 1, text.size()));
         const std::size_t before = commands.size();
-        std::string message;
-        if (!ParseLine(line, commands, message)) {
-            error = file + ":" + std::to_string(line_number) + ": " + message;
+        error.file = file;
+        error.line = line_number;
+        if (!ParseLine(line, commands, error.what)) {
             return false;
         }
         if (commands.size() > before) {
             Command& c = commands.back();
             c.line = line_number;
             if (c.op == Op::Expect && !framed) {
-                error = file + ":" + std::to_string(line_number) +
-                        ": 'expect' checks the frame just run, and no frame has run yet";
+                error.what = Msg("'expect' checks the frame just run, and no frame has run yet");
                 return false;
             }
             if (c.op == Op::Settings && commands.size() > 1) {
-                error = file + ":" + std::to_string(line_number) +
-                        ": 'settings' must come once, before any call";
+                error.what = Msg("'settings' must come once, before any call");
                 return false;
             }
             framed = framed || c.op == Op::Frames;
         }
     }
     return true;
+}
+
+std::string Words(const SessionError& error, Language language) {
+    return error.file + ":" + std::to_string(error.line) + ": " + Words(error.what, language);
 }
 
 } // namespace dravenlox::standin

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "messages.h"
+
 namespace dravenlox::standin {
 
 enum class Op {
@@ -42,12 +44,21 @@ struct Command {
 
 // Parses one line; blank and comment lines give no command. False with a
 // message when the line is not understood.
-bool ParseLine(std::string_view line, std::vector<Command>& commands, std::string& error);
+bool ParseLine(std::string_view line, std::vector<Command>& commands, Message& error);
 
-// Parses a whole session; the first error comes back as "FILE:LINE: message".
-// A 'settings' line may come once, before any call.
+// Where a session went wrong, and why.
+struct SessionError {
+    std::string file;
+    int line = 0;
+    Message what;
+};
+// "FILE:LINE: why", in `language`.
+std::string Words(const SessionError& error, Language language);
+
+// Parses a whole session, stopping at the first error. A 'settings' line
+// may come once, before any call.
 bool ParseSession(std::string_view text, const std::string& file, std::vector<Command>& commands,
-                  std::string& error);
+                  SessionError& error);
 
 // A key as a session names it: a key name (E, A1, ...) or a code 0..15.
 bool ParseKey(std::string_view word, std::int32_t& code);

@@ -20,20 +20,31 @@ for (const [name, value] of Object.entries({ LAB_PAGE: PAGE, DRAVENLOX_HOST: HOS
 }
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
-let browser;
-let scratch;
-before(async () => {
-  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'dravenlox-lab-'));
-  const profile = path.join(scratch, 'profile');
-  browser = await puppeteer.launch(ENGINE === 'firefox'
-    ? { browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, userDataDir: profile }
+// The engine, headless, set to a language (`lang`, as a browser's own
+// language list has it), with a profile of its own.
+function launch(profile, lang = 'en-US') {
+  return puppeteer.launch(ENGINE === 'firefox'
+    ? {
+      browser: 'firefox',
+      executablePath: '/usr/bin/firefox-esr',
+      headless: true,
+      userDataDir: profile,
+      extraPrefsFirefox: { 'intl.accept_languages': lang, 'intl.locale.requested': lang },
+    }
     : {
       executablePath: '/usr/bin/chromium',
       headless: true,
       userDataDir: profile,
-      args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      args: [`--lang=${lang}`, `--accept-lang=${lang}`, '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
         '--disable-background-networking', '--disable-component-update', '--disable-sync'],
     });
+}
+
+let browser;
+let scratch;
+before(async () => {
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'dravenlox-lab-'));
+  browser = await launch(path.join(scratch, 'profile'));
 });
 after(async () => {
   await browser?.close();
@@ -42,8 +53,8 @@ after(async () => {
 
 // A fresh page, as an author opens it from disk: what it logs and asks for.
 // Each page starts with no text kept from an earlier one.
-async function openLab({ width = 1280, height = 900, before, keep = false } = {}) {
-  const page = await browser.newPage();
+async function openLab({ width = 1280, height = 900, before, keep = false, within = browser } = {}) {
+  const page = await within.newPage();
   await page.setViewport({ width, height });
   if (before) await before(page);
   const problems = [];
@@ -575,5 +586,69 @@ test('frames run at 60 a second until stopped, and not after', async () => {
   const asked = await page.evaluate(() => window.asked);
   assert.ok(asked.some((ms) => Math.abs(ms - 1000 / 60) < 0.01), `intervals asked: ${asked}`);
   assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('in a browser set to Japanese the page speaks Japanese, and no text is left in English', async () => {
+  const japanese = await launch(path.join(scratch, 'profile-ja'), 'ja');
+  try {
+    const { page, problems } = await openLab({ within: japanese });
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'ja');
+    assert.equal(await page.$eval('#language', (el) => el.value), 'ja');
+    // Texts made as the author goes: a run, a frame, a position, a warning.
+    for (const line of ['initialize', 'reverser 0', 'brake 9', 'key E', 'frame']) await play(page, line);
+    await page.click('#key-drawing [aria-label*="R1"]');
+    await setValue(page, '#notches', 'x', 'change');
+    await page.click('#save');
+    await paste(page, '[SetSpec]\nLeftKeySw=-2\n[KeyAssign]\nTurnLeft=e\n');
+    const texts = await page.evaluate(() => {
+      // Not the settings text, the calls as a session names them, nor the
+      // session: files and lines for the tool, English by design.
+      const skip = (el) => el.closest('.editor, td.calls, #session, script, style, [hidden], option[lang]');
+      const found = [];
+      const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const text = node.textContent.trim();
+        if (text && !skip(node.parentElement)) found.push(text);
+      }
+      for (const el of document.querySelectorAll('[aria-label], [title]')) {
+        if (skip(el)) continue;
+        for (const name of ['aria-label', 'title']) {
+          if (el.getAttribute(name)) found.push(el.getAttribute(name));
+        }
+      }
+      return found;
+    });
+    // Names that stay as they are in any language: the file's sections and
+    // keys, key names, file and program names, encodings.
+    const names = /(?:examples\/[\w.-]+|Dravenlox(?:\.ini|\.dll)?|Lab|dravenlox-host|run|--settings|lab\.session|Initialize|[A-Za-z]+\/[A-Za-z]+|SetSpec|Output|KeyIndex(?:Left|Right)|KeyAssign|Turn(?:Left|Right)|ECB|Windows|DLL|ANSI|UTF-8|UTF-16|BOM|CRLF|ASCII|Unicode|English|[A-L][12]?|[LR]\d+)/g;
+    const english = texts.map((text) => text.replace(names, ' '))
+      .filter((text) => /[A-Za-z]{2,}[\s,.:;'()-]+[A-Za-z]{2,}/.test(text));
+    assert.deepEqual(english, []);
+    assert.ok(texts.some((text) => /[\u3040-\u30ff\u4e00-\u9fff]/.test(text)), 'no Japanese at all');
+    // The warnings of check, in Japanese on the page, stay English in its
+    // report for tools.
+    const report = await page.evaluate(() => window.lab.report());
+    assert.match(report.warnings[0], /^SetSpec\/LeftKeySw is -2: a negative count is read as 0/);
+    assert.match(await page.$eval('#check', (el) => el.textContent), /[\u3040-\u30ff]/);
+    assert.deepEqual(problems, []);
+    await page.close();
+  } finally {
+    await japanese.close();
+  }
+});
+
+test('the language switch changes the page at once, and is remembered', async () => {
+  const { page } = await openLab();
+  assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
+  await page.select('#language', 'ja');
+  assert.equal(await page.evaluate(() => document.documentElement.lang), 'ja');
+  assert.match(await page.$eval('#driver-title', (el) => el.textContent), /[\u3040-\u30ff\u4e00-\u9fff]/);
+  await page.waitForFunction(() => /[\u3040-\u30ff]/.test(document.querySelector('#check').textContent));
+  await page.reload();
+  await page.waitForFunction(() => window.lab?.ready === true);
+  assert.equal(await page.$eval('#language', (el) => el.value), 'ja');
+  await page.select('#language', 'en');
+  assert.equal(await page.$eval('#driver-title', (el) => el.textContent), 'The driver');
   await page.close();
 });

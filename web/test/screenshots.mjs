@@ -72,6 +72,19 @@ try {
   await tab.click('#frame');
   await shoot(tab, 'lab-key-1024.png', '#key-section');
   await tab.close();
+  // In Japanese, as a page set to it looks.
+  tab = await open(1366, 768);
+  await tab.select('#language', 'ja');
+  await tab.select('#example', 'two-left-three-right');
+  await tab.click('#load-example');
+  await tab.click('[data-reverser="0"]');
+  await setValue(tab, '#brake', '9', 'input');
+  await setValue(tab, '#notches', '8', 'change');
+  await tab.click('[data-key="H"]');
+  await tab.click('#frame');
+  await shoot(tab, 'lab-ja.png');
+  await tab.evaluate(() => localStorage.clear());
+  await tab.close();
 } finally {
   await browser.close();
   fs.rmSync(profile, { recursive: true, force: true });

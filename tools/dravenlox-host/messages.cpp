@@ -1,0 +1,118 @@
+#include "messages.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace dravenlox::standin {
+
+Message Msg(const char* id, std::initializer_list<std::pair<const char*, std::string>> arguments) {
+    return Message{id, {}, arguments};
+}
+
+Message Verbatim(std::string text) {
+    return Message{nullptr, std::move(text), {}};
+}
+
+Language LanguageOf(std::string_view code, bool* known) {
+    // The language alone: "ja" of "ja_JP.UTF-8" or "ja-JP".
+    code = code.substr(0, code.find_first_of("_-.@"));
+    if (known != nullptr) {
+        *known = code == "en";
+    }
+    for (const Catalog& catalog : Catalogs()) {
+        if (code == catalog.code) {
+            if (known != nullptr) {
+                *known = true;
+            }
+            return Language{&catalog};
+        }
+    }
+    return kEnglish;
+}
+
+std::string_view CodeOf(Language language) {
+    return language.catalog != nullptr ? language.catalog->code : "en";
+}
+
+std::string Words(const Message& message, Language language) {
+    if (message.id == nullptr) {
+        return message.text;
+    }
+    std::string_view text = message.id;
+    if (const Catalog* c = language.catalog) {
+        const CatalogEntry* end = c->entries + c->count;
+        const CatalogEntry* found = std::lower_bound(
+            c->entries, end, message.id,
+            [](const CatalogEntry& e, const char* id) { return std::strcmp(e.id, id) < 0; });
+        // The build refuses a catalogue that lacks a message.
+        if (found != end && std::strcmp(found->id, message.id) == 0) {
+            text = found->text;
+        }
+    }
+    std::string out;
+    out.reserve(text.size() + 32);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '{') {
+            const std::size_t end = text.find('}', i);
+            if (end != std::string_view::npos) {
+                const std::string_view name = text.substr(i + 1, end - i - 1);
+                const auto argument =
+                    std::find_if(message.arguments.begin(), message.arguments.end(),
+                                 [&](const auto& a) { return name == a.first; });
+                if (argument != message.arguments.end()) {
+                    out += argument->second;
+                    i = end;
+                    continue;
+                }
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::string Words(const char* id, Language language) {
+    return Words(Message{id, {}, {}}, language);
+}
+
+std::size_t DisplayWidth(std::string_view text) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t n = 1;
+        std::uint32_t c = lead;
+        if (lead >= 0xF0) {
+            n = 4;
+            c = lead & 0x07U;
+        } else if (lead >= 0xE0) {
+            n = 3;
+            c = lead & 0x0FU;
+        } else if (lead >= 0xC0) {
+            n = 2;
+            c = lead & 0x1FU;
+        }
+        for (std::size_t k = 1; k < n && i + k < text.size(); ++k) {
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3FU);
+        }
+        i += n;
+        const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+                          (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+                          (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+                          (c >= 0xFFE0 && c <= 0xFFE6) || c >= 0x20000;
+        width += wide ? 2 : 1;
+    }
+    return width;
+}
+
+std::string PadLeft(std::string_view text, std::size_t width) {
+    const std::size_t have = DisplayWidth(text);
+    return std::string(have < width ? width - have : 0, ' ') + std::string(text);
+}
+
+std::string PadRight(std::string_view text, std::size_t width) {
+    const std::size_t have = DisplayWidth(text);
+    return std::string(text) + std::string(have < width ? width - have : 0, ' ');
+}
+
+} // namespace dravenlox::standin

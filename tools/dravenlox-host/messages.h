@@ -1,0 +1,69 @@
+// Every text a person reads from the stand-in and the Lab is a Message: its
+// English text, which is also its key in the catalogues (i18n/*.po, made
+// into tables when the tool is built), with {name} where an argument goes.
+// It is put into words in a language only where it is shown, so that what
+// tools read (JSON, sessions) stays English whatever the language.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace dravenlox::standin {
+
+struct Message {
+    const char* id = nullptr; // null: `text` is shown as it is, in every language
+    std::string text;
+    std::vector<std::pair<const char*, std::string>> arguments;
+};
+
+// A text for the catalogues, written as Msg("...") so that the build finds
+// it; arguments as {{"name", value}, ...}.
+Message Msg(const char* id,
+            std::initializer_list<std::pair<const char*, std::string>> arguments = {});
+// A text that is the same in every language: a number, a name, a path.
+Message Verbatim(std::string text);
+
+// A catalogue: a language's own code and name, and its texts by message.
+struct CatalogEntry {
+    const char* id;
+    const char* text;
+};
+struct Catalog {
+    const char* code;
+    const char* name;
+    const CatalogEntry* entries; // in the order of their ids' bytes
+    std::size_t count;
+};
+
+// The catalogues the tool was built with (English needs none).
+std::span<const Catalog> Catalogs();
+
+// A language to show messages in: English, or one of the catalogues.
+struct Language {
+    const Catalog* catalog = nullptr; // null: English
+};
+inline constexpr Language kEnglish{};
+
+// The language of `code` ("en", "ja", "ja_JP.UTF-8", "ja-JP"); English for
+// a code no catalogue has. False in `known` then, unless it was English.
+Language LanguageOf(std::string_view code, bool* known = nullptr);
+std::string_view CodeOf(Language language);
+
+// The message in words.
+std::string Words(const Message& message, Language language);
+// The same for a message with no arguments.
+std::string Words(const char* id, Language language);
+
+// How many columns `text` (UTF-8) takes on a terminal: two for each wide
+// character (CJK and full-width forms), one for the others.
+std::size_t DisplayWidth(std::string_view text);
+// `text` made `width` columns wide with spaces, before or after it.
+std::string PadLeft(std::string_view text, std::size_t width);
+std::string PadRight(std::string_view text, std::size_t width);
+
+} // namespace dravenlox::standin

@@ -1,0 +1,467 @@
+// Turns the translators' catalogues (i18n/*.po) into tables the stand-in and
+// the Lab are built with, so that neither needs a library at run time; and
+// refuses, failing the build, a message the code uses that a catalogue does
+// not translate, or translates with other arguments.
+//
+// Built and run on the build machine, whatever the target:
+//   make_catalogs --cpp OUT.cpp --js OUT.js --pot OUT.pot
+//                 --catalogs PO... --sources FILE...
+//
+// Messages are found in the sources as written: Msg("...") in C++ (adjacent
+// literals joined), t('...') in the Lab's script, and the text of elements
+// marked data-i18n in its page. A message is its English text; {name} marks
+// an argument.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct Entry {
+    std::string id;
+    std::string text;
+    bool fuzzy = false;
+    int line = 0;
+};
+
+struct Catalog {
+    std::string file;
+    std::string code; // from the header's Language
+    std::string name; // from the header's X-Language-Name, in the language itself
+    std::vector<Entry> entries;
+};
+
+struct Use {
+    std::string file;
+    int line = 0;
+};
+
+int g_errors = 0;
+
+void Error(const std::string& where, const std::string& what) {
+    std::cerr << where << ": " << what << '\n';
+    ++g_errors;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Error(path, "cannot be read");
+        return {};
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int LineAt(std::string_view text, std::size_t at) {
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+// A quoted literal at `at` (its opening quote), unescaped; `at` moves past
+// it. False when there is none.
+bool Literal(std::string_view text, std::size_t& at, char quote, std::string& out) {
+    if (at >= text.size() || text[at] != quote) {
+        return false;
+    }
+    for (std::size_t i = at + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == quote) {
+            at = i + 1;
+            return true;
+        }
+        if (c == '\n') {
+            return false;
+        }
+        if (c == '\\' && i + 1 < text.size()) {
+            const char e = text[++i];
+            switch (e) {
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            default:
+                out += e; // \" \' \\ and the like stand for themselves
+                break;
+            }
+            continue;
+        }
+        out += c;
+    }
+    return false;
+}
+
+void SkipBlanks(std::string_view text, std::size_t& at) {
+    while (at < text.size() &&
+           (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) {
+        ++at;
+    }
+}
+
+bool IsWordChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$' || c == '.';
+}
+
+// Calls of `function` with literal text: Msg("...") or t('...').
+void FindCalls(const std::string& file, std::string_view text, std::string_view function,
+               bool join_adjacent, std::map<std::string, std::vector<Use>>& uses) {
+    const std::string opening = std::string(function) + "(";
+    for (std::size_t at = text.find(opening); at != std::string_view::npos;
+         at = text.find(opening, at + 1)) {
+        if (at > 0 && IsWordChar(text[at - 1])) {
+            continue;
+        }
+        std::size_t i = at + opening.size();
+        SkipBlanks(text, i);
+        std::string id;
+        bool any = false;
+        for (;;) {
+            const char quote = i < text.size() ? text[i] : '\0';
+            if (quote != '"' && quote != '\'') {
+                break;
+            }
+            if (!Literal(text, i, quote, id)) {
+                Error(file + ":" + std::to_string(LineAt(text, at)), "a message that does not end");
+                break;
+            }
+            any = true;
+            if (!join_adjacent) {
+                break;
+            }
+            SkipBlanks(text, i);
+        }
+        if (any) {
+            uses[id].push_back({file, LineAt(text, at)});
+        } else if (function == "Msg") {
+            Error(file + ":" + std::to_string(LineAt(text, at)),
+                  "Msg( takes the message as written text, for the catalogues");
+        }
+    }
+}
+
+// The text of the page's elements marked data-i18n, blanks made single.
+void FindMarkedElements(const std::string& file, std::string_view text,
+                        std::map<std::string, std::vector<Use>>& uses) {
+    for (std::size_t at = text.find(" data-i18n"); at != std::string_view::npos;
+         at = text.find(" data-i18n", at + 1)) {
+        const std::size_t open = text.find('>', at);
+        const std::size_t close = text.find('<', open);
+        if (open == std::string_view::npos || close == std::string_view::npos) {
+            Error(file + ":" + std::to_string(LineAt(text, at)), "an element that does not end");
+            continue;
+        }
+        std::string id;
+        bool blank = false;
+        for (const char c : text.substr(open + 1, close - open - 1)) {
+            if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+                blank = !id.empty();
+            } else {
+                if (blank) {
+                    id += ' ';
+                    blank = false;
+                }
+                id += c;
+            }
+        }
+        uses[id].push_back({file, LineAt(text, at)});
+    }
+}
+
+// The quoted strings from `at` on, a line each ("a" "b"), joined.
+std::string Strings(const std::vector<std::string>& lines, std::size_t& i, std::size_t first) {
+    std::string out;
+    for (std::size_t at = first; i < lines.size();) {
+        std::string_view line = lines[i];
+        while (at < line.size() && line[at] == ' ') {
+            ++at;
+        }
+        if (at >= line.size() || line[at] != '"') {
+            break;
+        }
+        std::size_t pos = at;
+        Literal(line, pos, '"', out);
+        ++i;
+        at = 0;
+    }
+    return out;
+}
+
+Catalog ReadCatalog(const std::string& path) {
+    Catalog catalog;
+    catalog.file = path;
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(ReadAll(path));
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            lines.push_back(line);
+        }
+    }
+    Entry entry;
+    bool fuzzy = false;
+    for (std::size_t i = 0; i < lines.size();) {
+        const std::string& line = lines[i];
+        if (line.rfind("#,", 0) == 0) {
+            fuzzy = fuzzy || line.find("fuzzy") != std::string::npos;
+            ++i;
+        } else if (line.rfind("msgctxt", 0) == 0 || line.rfind("msgid_plural", 0) == 0) {
+            Error(path + ":" + std::to_string(i + 1), "contexts and plurals are not used here");
+            ++i;
+        } else if (line.rfind("msgid ", 0) == 0) {
+            entry = Entry{};
+            entry.line = static_cast<int>(i + 1);
+            entry.fuzzy = fuzzy;
+            fuzzy = false;
+            entry.id = Strings(lines, i, 6);
+        } else if (line.rfind("msgstr ", 0) == 0) {
+            entry.text = Strings(lines, i, 7);
+            if (entry.id.empty()) {
+                // The header: the language's code and its own name.
+                std::istringstream header(entry.text);
+                for (std::string field; std::getline(header, field);) {
+                    if (field.rfind("Language: ", 0) == 0) {
+                        catalog.code = field.substr(10);
+                    } else if (field.rfind("X-Language-Name: ", 0) == 0) {
+                        catalog.name = field.substr(17);
+                    }
+                }
+            } else {
+                catalog.entries.push_back(entry);
+            }
+        } else {
+            ++i;
+        }
+    }
+    if (catalog.code.empty() || catalog.name.empty()) {
+        Error(path, "the header must give Language and X-Language-Name");
+    }
+    return catalog;
+}
+
+std::set<std::string> Arguments(std::string_view text) {
+    std::set<std::string> names;
+    for (std::size_t at = text.find('{'); at != std::string_view::npos;
+         at = text.find('{', at + 1)) {
+        const std::size_t end = text.find('}', at);
+        if (end != std::string_view::npos) {
+            names.insert(std::string(text.substr(at + 1, end - at - 1)));
+        }
+    }
+    return names;
+}
+
+// As a C++ literal: bytes beyond ASCII in octal, which no following
+// character can lengthen.
+std::string CppLiteral(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (u < 0x20 || u >= 0x7F) {
+            char octal[5];
+            std::snprintf(octal, sizeof octal, "\\%03o", u);
+            out += octal;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// As a JSON string, for the page.
+std::string JsonString(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (u < 0x20) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\u%04x", u);
+            out += hex;
+        } else if (c == '<') {
+            out += "\\u003c"; // never a closing tag inside the page's script
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string PoString(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+void Write(const std::string& path, const std::string& text) {
+    // Only when it changes, so that nothing built from it is built again.
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream old;
+    old << in.rdbuf();
+    if (in && old.str() == text) {
+        return;
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string cpp_out;
+    std::string js_out;
+    std::string pot_out;
+    std::vector<std::string> catalogs;
+    std::vector<std::string> sources;
+    std::vector<std::string>* list = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--cpp" && i + 1 < argc) {
+            cpp_out = argv[++i];
+        } else if (arg == "--js" && i + 1 < argc) {
+            js_out = argv[++i];
+        } else if (arg == "--pot" && i + 1 < argc) {
+            pot_out = argv[++i];
+        } else if (arg == "--catalogs") {
+            list = &catalogs;
+        } else if (arg == "--sources") {
+            list = &sources;
+        } else if (list != nullptr) {
+            list->push_back(arg);
+        } else {
+            std::cerr << "make_catalogs: unknown argument " << arg << '\n';
+            return 2;
+        }
+    }
+
+    std::map<std::string, std::vector<Use>> uses;
+    for (const std::string& file : sources) {
+        const std::string text = ReadAll(file);
+        if (file.ends_with(".html")) {
+            FindMarkedElements(file, text, uses);
+        } else if (file.ends_with(".js")) {
+            FindCalls(file, text, "t", false, uses);
+        } else {
+            FindCalls(file, text, "Msg", true, uses);
+        }
+    }
+
+    std::vector<Catalog> read;
+    for (const std::string& file : catalogs) {
+        read.push_back(ReadCatalog(file));
+    }
+    std::sort(read.begin(), read.end(),
+              [](const Catalog& a, const Catalog& b) { return a.code < b.code; });
+    for (Catalog& catalog : read) {
+        std::map<std::string, const Entry*> by_id;
+        for (const Entry& e : catalog.entries) {
+            const std::string where = catalog.file + ":" + std::to_string(e.line);
+            if (!by_id.emplace(e.id, &e).second) {
+                Error(where, "'" + e.id + "' is translated twice");
+            }
+            if (uses.count(e.id) == 0) {
+                Error(where, "'" + e.id + "' is used nowhere any more: remove it");
+            }
+        }
+        for (const auto& [id, where] : uses) {
+            const auto found = by_id.find(id);
+            const std::string used = where.front().file + ":" + std::to_string(where.front().line);
+            if (found == by_id.end() || found->second->text.empty()) {
+                Error(used, "'" + id + "' has no " + catalog.code + " text in " + catalog.file);
+            } else if (found->second->fuzzy) {
+                Error(used, "'" + id + "' is marked fuzzy in " + catalog.file);
+            } else if (Arguments(id) != Arguments(found->second->text)) {
+                Error(catalog.file + ":" + std::to_string(found->second->line),
+                      "'" + id + "' is translated with other {arguments}");
+            }
+        }
+        std::sort(catalog.entries.begin(), catalog.entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    }
+    // The template for translators, whatever else is wrong.
+    std::string pot = "# The messages of Dravenlox's stand-in and Lab, for a new catalogue.\n"
+                      "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                      "\"Language: \\n\"\n\"X-Language-Name: \\n\"\n";
+    for (const auto& [id, where] : uses) {
+        pot += "\n";
+        for (const Use& u : where) {
+            pot +=
+                "#: " + u.file.substr(u.file.rfind('/') + 1) + ":" + std::to_string(u.line) + "\n";
+        }
+        if (!Arguments(id).empty()) {
+            pot += "#, python-brace-format\n";
+        }
+        pot += "msgid " + PoString(id) + "\nmsgstr \"\"\n";
+    }
+    Write(pot_out, pot);
+
+    if (g_errors > 0) {
+        std::cerr << "make_catalogs: " << g_errors << " problem(s) with the catalogues\n";
+        return 1;
+    }
+
+    std::string cpp = "// Made by make_catalogs from i18n/*.po: not to be edited.\n"
+                      "#include \"messages.h\"\n\nnamespace dravenlox::standin {\nnamespace {\n";
+    for (const Catalog& c : read) {
+        cpp += "const CatalogEntry kEntries_" + c.code + "[] = {\n";
+        for (const Entry& e : c.entries) {
+            cpp += "    {" + CppLiteral(e.id) + ", " + CppLiteral(e.text) + "},\n";
+        }
+        cpp += "};\n";
+    }
+    cpp += "const Catalog kMade[] = {\n";
+    for (const Catalog& c : read) {
+        cpp += "    {" + CppLiteral(c.code) + ", " + CppLiteral(c.name) + ", kEntries_" + c.code +
+               ", " + std::to_string(c.entries.size()) + "},\n";
+    }
+    cpp += "};\n} // namespace\n\nstd::span<const Catalog> Catalogs() {\n    return kMade;\n}\n\n"
+           "} // namespace dravenlox::standin\n";
+    Write(cpp_out, cpp);
+
+    std::string js = "// Made by make_catalogs from i18n/*.po: not to be edited.\n"
+                     "const DRAVENLOX_CATALOGS = {";
+    for (const Catalog& c : read) {
+        js += "\n  " + JsonString(c.code) + ": { \"name\": " + JsonString(c.name) +
+              ", \"messages\": {";
+        bool first = true;
+        for (const Entry& e : c.entries) {
+            js += std::string(first ? "" : ",") + "\n    " + JsonString(e.id) + ": " +
+                  JsonString(e.text);
+            first = false;
+        }
+        js += "\n  } },";
+    }
+    js += "\n};\n";
+    Write(js_out, js);
+
+    return 0;
+}
