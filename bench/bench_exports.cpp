@@ -83,10 +83,10 @@ BENCHMARK(SetVehicleSpec)->Arg(0)->Arg(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string error;
+    Message error;
     if (!LoadModule(DRAVENLOX_MODULE, g_module, error) ||
         !LoadModule(FLOOR_MODULE, g_floor, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", Words(error, kEnglish).c_str());
         return 2;
     }
     benchmark::Initialize(&argc, argv);

@@ -77,9 +77,9 @@ int main(int argc, char** argv) {
     fs::copy_file(module_path, module, fs::copy_options::overwrite_existing);
 
     standin::LoadedModule loaded;
-    std::string error;
+    standin::Message error;
     if (!standin::LoadModule(module.string(), loaded, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", standin::Words(error, standin::kEnglish).c_str());
         return 2;
     }
     std::printf("reader,positions,file_bytes,ms_per_load,us_per_position\n");

@@ -2,23 +2,10 @@
 // the call itself, the floor the real exports are measured against.
 #include "host/exports.h"
 
-void Dispose() {}
-void DoorClose() {}
-void DoorOpen() {}
-dravenlox::HandleOutput Elapse(const dravenlox::VehicleState&, std::int32_t*, std::int32_t*) {
-    return {};
-}
-std::int32_t GetPluginVersion() {
-    return 0;
-}
-void HornBlow() {}
-void Initialize() {}
-void KeyDown(std::int32_t) {}
-void KeyUp() {}
-void Load() {}
-void SetBeaconData() {}
-void SetBrake(std::int32_t) {}
-void SetPower(std::int32_t) {}
-void SetReverser(std::int32_t) {}
-void SetSignal() {}
-void SetVehicleSpec(const dravenlox::VehicleSpec&) {}
+// Each takes its arguments, and does nothing with them.
+#define DRAVENLOX_EMPTY_EXPORT(name, result, parameters, arguments)                               \
+    result name parameters noexcept {                                                              \
+        [](const auto&...) {} arguments;                                                           \
+        return result();                                                                           \
+    }
+DRAVENLOX_EXPORTS(DRAVENLOX_EMPTY_EXPORT)
