@@ -340,6 +340,11 @@ std::size_t GetString(const Document& doc, std::string_view section, std::string
 }
 
 std::int32_t ParseInteger(std::string_view text) {
+    return ReadInteger(text).value;
+}
+
+IntegerText ReadInteger(std::string_view text) {
+    IntegerText out;
     std::size_t i = 0;
     while (i < text.size() && IsBlankBeforeNumber(text[i])) {
         ++i;
@@ -369,6 +374,7 @@ std::int32_t ParseInteger(std::string_view text) {
         }
     }
     std::uint32_t total = 0;
+    std::uint64_t whole = 0; // the number as written, up to where it no longer fits
     for (; i < text.size(); ++i) {
         const char c = text[i];
         std::uint32_t digit = 99;
@@ -383,11 +389,18 @@ std::int32_t ParseInteger(std::string_view text) {
             break;
         }
         total = total * base + digit;
+        out.digits = true;
+        if (whole <= 0xFFFFFFFFU) {
+            whole = whole * base + digit;
+        }
     }
+    out.used = i;
+    out.wrapped = whole > (negative ? 0x80000000U : 0x7FFFFFFFU);
     if (negative) {
         total = 0U - total;
     }
-    return static_cast<std::int32_t>(total);
+    out.value = static_cast<std::int32_t>(total);
+    return out;
 }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -396,9 +409,7 @@ bool SameName(std::string_view a, std::string_view b) {
 
 std::int32_t GetInt(const Document& doc, std::string_view section, std::string_view key,
                     std::int32_t fallback) {
-    // The platform reads the text into a 30-character buffer first, so only
-    // the first 29 characters of a value count.
-    char text[30];
+    char text[kIntegerTextLength + 1];
     if (GetString(doc, section, key, "", text, sizeof text) == 0) {
         return fallback;
     }

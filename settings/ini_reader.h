@@ -70,6 +70,10 @@ void Parse(std::string_view bytes, Document& doc);
 // empty document and returns false. May throw std::bad_alloc.
 bool Load(const char* path, Document& doc);
 
+// The platform reads a value into a 30-character buffer before it makes a
+// number of it: only the first 29 characters count.
+inline constexpr std::size_t kIntegerTextLength = 29;
+
 // The integer of section/key, or `fallback` when the key is missing, has no
 // value or an empty one. Text becomes a number as the Windows profile reader
 // makes it one: leading blanks, an optional sign, a 0x/0o/0b prefix, digits
@@ -85,6 +89,18 @@ std::size_t GetString(const Document& doc, std::string_view section, std::string
 
 // The number the profile reader makes of a value's text.
 std::int32_t ParseInteger(std::string_view text);
+
+// The same, with what became of the text: how many of its characters the
+// number took, whether it had a digit at all, and whether it wrapped past
+// 32 bits. What check tells an author about a number that reads otherwise
+// than it looks.
+struct IntegerText {
+    std::int32_t value = 0;
+    std::size_t used = 0;
+    bool digits = false;
+    bool wrapped = false;
+};
+IntegerText ReadInteger(std::string_view text);
 
 // `s` without the blanks around it, as the reader drops them around the
 // names and values in a file: white space, and the old ^Z end-of-file mark.

@@ -86,13 +86,15 @@ step "started alone, it checks and waits for Enter" sh -c '
   # What the console showed, without the terminal'"'"'s cursor moves.
   screen() { sed -e "s/\x1b\[?25[lh]//g" -e "s/\x1b\[K\x1b\[1C/ /g" -e "s/\x1b\[[0-9;]*[A-Za-z]//g" | tr -d "\r"; }
   screen <"$0"
-  [ "$status" -eq 0 ] && screen <"$0" | grep -q "^no warnings" &&
-    screen <"$0" | grep -q "^Press Enter to close"' "$work/screen"
+  # The folder'"'"'s name as it is: a console takes text as UTF-16.
+  [ "$status" -eq 0 ] && screen <"$0" | grep -qF "settings read from $1\\Dravenlox.ini" &&
+    screen <"$0" | grep -q "^no warnings" &&
+    screen <"$0" | grep -q "^Press Enter to close"' "$work/screen" "$here"
 step "started from a Command Prompt, it does not wait" sh -c '
   sleep 5 | timeout 60 script -qec "wine cmd /c dravenlox-host.exe check" /dev/null >"$0"
   status=$?
   cat "$0"
-  [ "$status" -eq 0 ] && ! grep -q "Press" "$0"' "$work/screen"
+  [ "$status" -eq 0 ] && grep -qF "$1" "$0" && ! grep -q "Press" "$0"' "$work/screen" "$here"
 # With the tool in a folder too deep for the module's settings path, check
 # says so instead of reading some other file.
 deep="$work/$(printf 'a%.0s' $(seq 100))/$(printf 'b%.0s' $(seq 100))/$(printf 'c%.0s' $(seq 60))"

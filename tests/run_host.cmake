@@ -26,11 +26,14 @@ execute_process(COMMAND ${emulator} ${HOST} ${args}
 string(REPLACE "\r" "" out "${out}")
 string(REPLACE "\r" "" err "${err}")
 if(FOLDER)
-  # As the tool prints it on Windows too: under Wine's drive Z:, backslashed.
+  # As the tool prints it on Windows too: under Wine's drive Z:, backslashed,
+  # and in JSON with each backslash doubled.
   string(REPLACE "/" "\\" windows_folder "Z:${FOLDER}")
-  foreach(form "${FOLDER}" "${windows_folder}")
+  string(REPLACE "\\" "\\\\" json_folder "${windows_folder}")
+  foreach(form "${json_folder}" "${FOLDER}" "${windows_folder}")
     string(REPLACE "${form}" "@FOLDER@" out "${out}")
   endforeach()
+  string(REPLACE "@FOLDER@\\\\" "@FOLDER@/" out "${out}")
   string(REPLACE "@FOLDER@\\" "@FOLDER@/" out "${out}")
 endif()
 if(NOT rc STREQUAL EXPECT_RC)

@@ -2,6 +2,7 @@
 // warn about, and modules it cannot use.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
@@ -158,26 +159,41 @@ TEST(ReferenceKey, AKeyPressIsToldFromTheKeySwitchsOwnRules) {
 }
 
 struct ReachCase {
+    const char* what;
+    PluginSettings settings;
     std::int32_t close, open;
-    std::optional<std::vector<std::string>> lines;
+    std::vector<std::string> lines;
+    bool close_met, open_met;
 };
 
-// The lines that bring a module just loaded to given sound commands, as the
-// key switch itself answers them.
+// The lines that bring a module just loaded, in a run begun as the
+// simulator begins one, to given sound commands, as the key switch itself
+// answers them; as near as calls can come where they cannot.
 TEST(Recording, LinesThatBringAFreshModuleToItsSoundCommands) {
     using Lines = std::vector<std::string>;
+    PluginSettings no_positions = testing::DefaultSettings();
+    no_positions.RightKeySw = 0;
+    no_positions.KeyIndexRight.clear();
+    PluginSettings no_interlock = testing::DefaultSettings();
+    no_interlock.ECB = false;
     const ReachCase cases[] = {
-        {0, 0, Lines{}},
-        {2, 2, Lines{"frame"}},
-        {1, 0, Lines{"key S"}},
-        {1, 2, Lines{"frame", "key S"}},
-        // A fresh module's key cannot leave off: no opening sound is had.
-        {0, 1, std::nullopt},
-        {2, 1, std::nullopt},
-        {1, 1, std::nullopt},
+        {"as loaded", testing::DefaultSettings(), 0, 0, Lines{}, true, true},
+        {"a frame", testing::DefaultSettings(), 2, 2, Lines{"frame"}, true, true},
+        {"a turn needs neutral and emergency", testing::DefaultSettings(), 0, 1,
+         Lines{"reverser 0", "brake 9", "key E"}, true, true},
+        // Turning left at off with no left positions sounds the closing sound.
+        {"a turn left at off", testing::DefaultSettings(), 1, 2,
+         Lines{"frame", "reverser 0", "brake 9", "key D"}, true, true},
+        {"no interlock, no brake", no_interlock, 0, 1, Lines{"reverser 0", "key E"}, true, true},
+        // With no position to turn to, no opening sound is had.
+        {"nowhere to turn", no_positions, 2, 1, Lines{"frame"}, true, false},
     };
     for (const ReachCase& c : cases) {
-        EXPECT_EQ(LinesToReach(c.close, c.open), c.lines) << c.close << "," << c.open;
+        SCOPED_TRACE(c.what);
+        const ReachingLines reach = LinesToReach(c.settings, 8, c.close, c.open);
+        EXPECT_EQ(reach.lines, c.lines);
+        EXPECT_EQ(reach.close, c.close_met);
+        EXPECT_EQ(reach.open, c.open_met);
     }
 }
 
@@ -230,25 +246,37 @@ TEST(Check, WarnsAboutWhatAnAuthorLikelyGotWrong) {
         {"[KeyAssign]\nTurnLeft=G\nTurnRight=H ; right\n",
          {"KeyAssign/TurnRight 'H ; right' has text after the key name: Windows reads only its "
           "first three characters, 'H ;', which is no key name"}},
-        // What Windows reads otherwise than most other readers.
-        // (Wine skips the mark, and so reads ECB where Windows does not: a
-        // setting that changes no other warning.)
+        // What Windows reads otherwise than most other readers. Wine skips
+        // the mark, and so reads ECB where Windows does not: the tool says
+        // that its table is not what Windows reads.
         {"\xEF\xBB\xBF[SetSpec]\nECB=0\n[Output]\nKeySwState=3\n",
          {"line 1: a UTF-8 byte order mark stands before [SetSpec]: Windows reads the mark as "
           "part of the line, so it is no header",
-          "key 'ECB' stands before any [section] and is never read"}},
+          "key 'ECB' stands before any [section] and is never read"},
+         std::vector{"line 1: a UTF-8 byte order mark stands before [SetSpec]",
+                     "this system's profile functions read this file otherwise than Windows does "
+                     "(first at SetSpec/ECB): the table shows what they read here",
+                     "key 'ECB' stands before any [section] and is never read"}},
         {"\xEF\xBB\xBF\n[SetSpec]\nECB=0\n", {}},
         {"\xEF\xBB\xBF; my settings\n[SetSpec]\nECB=0\n", {}},
         {testing::Bytes("\xFE\xFF\0[\0O\0u\0t\0p\0u\0t\0]\0\n\0K\0e\0y\0S\0w\0S\0t\0a\0t"
                         "\0e\0=\0"
                         "3"),
-         {"the file is UTF-16 big-endian, which Windows does not read"}},
+         {"the file is UTF-16 big-endian, which Windows does not read"},
+         std::vector{"the file is UTF-16 big-endian, which Windows does not read",
+                     "this system's profile functions read this file otherwise than Windows does "
+                     "(first at Output/KeySwState)"}},
         {"[SetSpec]\nECB=0\n\n[Output  \nKeySwState=3\n",
          {"line 4: '[Output' has no closing ']': Windows still reads it as section [Output], but "
-          "it is most likely a typo"}},
+          "it is most likely a typo"},
+         std::vector{"this system's profile functions read this file otherwise than Windows does "
+                     "(first at Output/KeySwState)",
+                     "line 4: '[Output' has no closing ']'"}},
         {"[SetSpec]\nRightKeySw=2\n[KeyIndexRight] ; positions [1..2]\n1=5\n2=6\n",
          {},
-         std::vector{"[KeyIndexRight] has no value for position 1, 2"}},
+         std::vector{"this system's profile functions read this file otherwise than Windows does "
+                     "(first at [KeyIndexRight] 1)",
+                     "[KeyIndexRight] has no value for position 1, 2"}},
         {"[KeyAssign]\nTurnLeft=EE\n", {"KeyAssign/TurnLeft 'EE' is no key name"}},
         {"[KeyAssign]\nTurnLeft=F\nTurnRight=F\n",
          {"KeyAssign/TurnRight 'F' is the left key's code, so it is ignored"}},
@@ -256,7 +284,24 @@ TEST(Check, WarnsAboutWhatAnAuthorLikelyGotWrong) {
         {"[SetSpec]\nLeftKeySw=-2\n", {"SetSpec/LeftKeySw is -2: a negative count is read as 0"}},
         {"[SetSpec]\nRightKeySw=5000\n[KeyIndexRight]\n",
          {"SetSpec/RightKeySw is 5000: counts above 1024 are read as 1024",
-          "[KeyIndexRight] has no value for position 1, 2,"}},
+          "[KeyIndexRight] has no value for position 1..1024: the panel shows the position "
+          "number there"}},
+        // A count without its section gives every position its number, as
+        // documented: nothing to warn about.
+        {"[SetSpec]\nLeftKeySw=2\nRightKeySw=3\n", {}},
+        // Numbers that read otherwise than they look; a 0x number is one.
+        {"[Output]\nKeySwState=2OO\nKeyClSound=12abc\nKeyOpSound=0x0C\n",
+         {"Output/KeySwState '2OO' is read as 2: the text after the number is ignored",
+          "Output/KeyClSound '12abc' is read as 12: the text after the number is ignored",
+          "Output/KeyClSound and Output/KeyOpSound are both 12: that element gets only the "
+          "sound for the other positions"}},
+        {"[SetSpec]\nECB=on\n", {"SetSpec/ECB 'on' is no number: it is read as 0"}},
+        {"[SetSpec]\nRightKeySw=99999999999\n",
+         {"SetSpec/RightKeySw '99999999999' is too large a number: it is read as 1215752191",
+          "SetSpec/RightKeySw is 1215752191: counts above 1024 are read as 1024"}},
+        {"[SetSpec]\nRightKeySw=3\n[KeyIndexRight]\n1=1.5\n2=7 ; seven\n3=-2147483648\n",
+         {"[KeyIndexRight] 1 '1.5' is read as 1: the text after the number is ignored",
+          "[KeyIndexRight] 2 '7 ; seven' is read as 7"}},
         {"[Output]\nKeySwState=256\nKeyOpSound=-1\n",
          {"Output/KeySwState is 256: outside 0..255", "Output/KeyOpSound is -1: outside 0..255"}},
         {"[SetSpec]\nRightKeySw=1\n[KeyIndexRight]\n1=3\n2=4\n",
@@ -271,14 +316,19 @@ TEST(Check, WarnsAboutWhatAnAuthorLikelyGotWrong) {
          "2J=1\n[Output\x9B]\n",
          {"[SetSpec] key 'Left\\x1B[31mKey\\x07' is never read",
           "[SetSpec] key '\\xC2\\x9B2J' is never read", "section [Output*] is never read"}},
-        {"[SetSpec]\nLeftKeySw=2\n[Key\xFFIndexLeft]\n",
-         {"section [Key*IndexLeft] is never read",
-          "[KeyIndexLeft] has no value for position 1, 2"}},
+        {"[SetSpec]\nLeftKeySw=2\n[Key\xFFIndexLeft]\n", {"section [Key*IndexLeft] is never read"}},
         // A file that is no text gets one word, whatever noise is in it.
         {testing::Bytes("MZ\x90\0\x03\0\0\0[SetSpec]\nLeft=1\n[x]\n"),
          {"the file is not text (it holds NUL bytes): a settings file is plain text"}},
         {"[SetSpec]\n\x01\x02\x03\x04\x05=\x06\x07\x08\x0E\x0F\n[a]\n",
          {"the file is not text (10 of its 26 bytes are control characters)"}},
+        // UTF-16 without its mark is told as such.
+        {testing::Bytes("[\0S\0e\0t\0S\0p\0e\0c\0]\0\n\0E\0C\0B\0=\0"
+                        "0\0\n\0"),
+         {"the file looks like UTF-16 little-endian without its byte order mark"}},
+        {testing::Bytes("\0[\0S\0e\0t\0S\0p\0e\0c\0]\0\n\0E\0C\0B\0=\0"
+                        "0\0\n"),
+         {"the file looks like UTF-16 big-endian without its byte order mark"}},
         // UTF-16 holds NUL bytes, and is text.
         {testing::Bytes("\xFF\xFE[\0S\0e\0t\0S\0p\0e\0c\0]\0\n\0E\0C\0B\0=\0"
                         "0\0\n\0"),
@@ -326,6 +376,11 @@ TEST(Check, MarksWhatCameFromTheFile) {
         {"[SetSpec]\nECB=0\nLeftKeySw=2\n[KeyIndexLeft]\n2=5\n",
          "SetSpec/ECB SetSpec/LeftKeySw KeyIndexLeft ",
          "SetSpec/ECB=0 (interlock off) SetSpec/LeftKeySw=2 KeyIndexLeft=[-1, 5] "},
+        // A long table shows its runs by their ends.
+        {"[SetSpec]\nRightKeySw=20\n[KeyIndexRight]\n13=0\n", "SetSpec/RightKeySw KeyIndexRight ",
+         "SetSpec/RightKeySw=20 KeyIndexRight=[1..12, 0, 14..20] "},
+        {"[SetSpec]\nLeftKeySw=1024\n", "SetSpec/LeftKeySw ",
+         "SetSpec/LeftKeySw=1024 KeyIndexLeft=[-1..-1024] "},
     };
     const TempDir dir;
     for (const MarkCase& c : cases) {
@@ -548,6 +603,35 @@ void RunLines(Runner& r, LoadedModule& m, std::ostringstream& out,
     }
 }
 
+// The line the module sends at Initialize names the settings file it read,
+// whole, in a folder named in any script: also where the system hands the
+// line on in its code page, which cannot spell every name (Wine, Windows
+// before 10). A copy the tool made is named by the author's file.
+TEST(Runner, TheModulesLineNamesTheSettingsFileWhole) {
+    const TempDir dir;
+    int n = 0;
+    for (const char* folder : {"車両データ", "Fahrzeug-Größe", "Поезд (v2)"}) {
+        for (const bool copy : {false, true}) {
+            SCOPED_TRACE(std::string(folder) + (copy ? ", a copy" : ""));
+            const auto where = dir.path() / PathFromUtf8(folder) / std::to_string(++n);
+            FreshModule m(where, "Dravenlox" + std::to_string(n) + ".m");
+            std::ofstream(where / "Dravenlox.ini") << "[SetSpec]\nECB=0\n";
+            std::vector<Command> commands;
+            SessionError error;
+            ASSERT_TRUE(ParseSession("vehicle 8\ninitialize\nframe\n", "s", commands, error));
+            Runner r;
+            r.reference.settings_shown_as =
+                copy ? Utf8FromPath(dir.path() / PathFromUtf8(folder) / "author.ini")
+                     : m.module.settings_file;
+            std::ostringstream out;
+            RunLines(r, m.module, out, commands);
+            EXPECT_NE(out.str().find("read " + r.reference.settings_shown_as + ": interlock off"),
+                      std::string::npos)
+                << out.str();
+        }
+    }
+}
+
 struct ReplayCase {
     const char* what;
     const char* before; // run before the initialize that starts the recording
@@ -558,18 +642,23 @@ struct ReplayCase {
 // on a module loaded afresh: whatever sound commands the module held when
 // the recording began.
 TEST(Recording, ASavedSessionReplaysOnAFreshModule) {
+    // A run always begins as the simulator begins one; sound commands held
+    // from before are reached in a run of their own first.
     const ReplayCase cases[] = {
         {"a module just loaded", "", "# recorded\nvehicle 8\ninitialize\nframe\n"},
         {"frames run before", "vehicle 8\ninitialize\nframe\nframe\n",
-         "started with.\nframe\nvehicle 8\ninitialize\n"},
-        {"a key before any initialize", "key S\n", "started with.\nkey S\nvehicle 8\n"},
-        {"a frame, then a key", "frame\nkey S\n", "started with.\nframe\nkey S\nvehicle 8\n"},
-        // A turn after the last frame leaves an opening sound that no lines
-        // give a fresh module: the first frame does not check it.
+         "# recorded\nvehicle 8\ninitialize\n# Brings the module to the sound commands the "
+         "recorded run started with.\nframe\ninitialize\nframe\n"},
+        {"a key before any initialize", "key S\n",
+         "started with.\nreverser 0\nbrake 9\nkey D\ninitialize\nframe\n"},
+        {"a frame, then a key", "frame\nkey S\n",
+         "started with.\nframe\nreverser 0\nbrake 9\nkey D\ninitialize\nframe\n"},
+        // A turn after the last frame leaves an opening sound that the run
+        // before reaches too: the first frame checks both sounds.
         {"a turn after the last frame",
          "vehicle 8\ninitialize\nreverser 0\nbrake 9\nframe\nkey E\n",
-         "started with.\nframe\nvehicle 8\ninitialize\nframe\nexpect brake=9 power=0 "
-         "reverser=0 panel[252]=- sound[10]=2\n"},
+         "started with.\nframe\nreverser 0\nbrake 9\nkey E\ninitialize\nframe\nexpect "
+         "brake=9 power=0 reverser=0 panel[252]=- sound[10]=2 sound[11]=1\n"},
     };
     const std::string run = "vehicle 8\ninitialize\nframe\nreverser 0\nbrake 9\nkey E\nframe\n"
                             "power 2\nreverser 1\nframes 2\nreverser 0\nkey D\nframe\n";

@@ -141,6 +141,23 @@ bool IsControl(unsigned char c) {
 // character in twenty. None when it is text.
 std::optional<Message> NotText(std::string_view text, bool utf16) {
     if (!utf16 && text.find('\0') != std::string_view::npos) {
+        // UTF-16 without its mark: every other byte of plain text is NUL.
+        std::size_t even = 0;
+        std::size_t odd = 0;
+        const std::size_t looked_at = std::min<std::size_t>(text.size() & ~std::size_t{1}, 512);
+        for (std::size_t i = 0; i < looked_at; i += 2) {
+            even += text[i] == '\0' && text[i + 1] != '\0' ? 1U : 0U;
+            odd += text[i + 1] == '\0' && text[i] != '\0' ? 1U : 0U;
+        }
+        if (std::max(even, odd) * 2 * 10 >= looked_at * 9) {
+            return odd > even
+                       ? Msg("the file looks like UTF-16 little-endian without its byte order "
+                             "mark: save it as ANSI, or as UTF-16 little-endian (\"Unicode\") "
+                             "with its mark; nothing more in it is looked at")
+                       : Msg("the file looks like UTF-16 big-endian without its byte order mark: "
+                             "save it as ANSI, or as UTF-16 little-endian (\"Unicode\") with its "
+                             "mark; nothing more in it is looked at");
+        }
         return Msg("the file is not text (it holds NUL bytes): a settings file is plain text, as "
                    "Notepad saves it; nothing more in it is looked at");
     }
@@ -174,17 +191,15 @@ std::optional<Message> NotText(std::string_view text, bool utf16) {
 // Why the file at `file` cannot be read as a settings file; none when it
 // can be opened.
 std::optional<Message> ReadProblem(const std::filesystem::path& file) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (!std::filesystem::exists(status)) {
+    switch (KindOf(file)) {
+    case FileKind::Missing:
         return Msg("there is no such file");
-    }
-    if (std::filesystem::is_directory(status)) {
+    case FileKind::Folder:
         return Msg("it is a folder, not a file");
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        // A pipe or a device: opening it could wait for ever.
+    case FileKind::NotPlain:
         return Msg("it cannot be opened: it is not a plain file");
+    case FileKind::Plain:
+        break;
     }
     return std::nullopt;
 }
@@ -268,15 +283,96 @@ Message KeyNameWarning(const std::string& setting, std::string_view value,
         {{"setting", setting}, {"value", written}, {"names", KeyNameList()}, {"default", instead}});
 }
 
-std::string List(const std::vector<std::int32_t>& table) {
-    std::ostringstream s;
-    s << '[';
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        s << (i ? ", " : "") << table[i];
+// How many values from `at` on go up or down by one each: a run that a
+// long list shows as its ends.
+std::size_t RunLength(const std::vector<std::int32_t>& values, std::size_t at) {
+    if (at + 1 >= values.size()) {
+        return values.size() - at;
     }
-    s << ']';
-    return s.str();
+    const std::int64_t step = std::int64_t{values[at + 1]} - values[at];
+    if (step != 1 && step != -1) {
+        return 1;
+    }
+    std::size_t n = 2;
+    while (at + n < values.size() && std::int64_t{values[at + n]} - values[at + n - 1] == step) {
+        ++n;
+    }
+    return n;
 }
+
+// "1, 2, 5" or, for runs, "1..1024, 2000": a list of a thousand positions
+// stays one line.
+std::string Runs(const std::vector<std::int32_t>& values, std::size_t shortest_run) {
+    std::string out;
+    for (std::size_t i = 0; i < values.size();) {
+        const std::size_t n = RunLength(values, i);
+        out += (i ? ", " : "") + std::to_string(values[i]);
+        if (n >= shortest_run) {
+            out += ".." + std::to_string(values[i + n - 1]);
+            i += n;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+// A table as the module holds it; a long one with its runs drawn together.
+std::string List(const std::vector<std::int32_t>& table) {
+    constexpr std::size_t kLong = 10;
+    return "[" + Runs(table, table.size() > kLong ? 4 : table.size() + 1) + "]";
+}
+
+// A number's text that reads otherwise than it looks: text after the
+// number, no number at all, or one too large for the reader. Only the
+// first characters of a value are read as a number (kIntegerText).
+std::optional<Message> NumberWarning(const std::string& setting, std::string_view text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    const ini::IntegerText n = ini::ReadInteger(text.substr(0, ini::kIntegerTextLength));
+    const std::initializer_list<std::pair<const char*, std::string>> what = {
+        {"setting", setting}, {"value", Quote(text)}, {"read", std::to_string(n.value)}};
+    if (!n.digits) {
+        return Msg("{setting} {value} is no number: it is read as {read}", what);
+    }
+    if (n.wrapped) {
+        return Msg("{setting} {value} is too large a number: it is read as {read}", what);
+    }
+    if (n.used < text.size()) {
+        return Msg("{setting} {value} is read as {read}: the text after the number is ignored; "
+                   "put a comment on a line of its own",
+                   what);
+    }
+    return std::nullopt;
+}
+
+#ifdef _WIN32
+// The first number this system's profile functions read otherwise than our
+// reader, which reads as Windows does; none when they agree.
+std::optional<std::string> ReadOtherwise(const Profile& p, const ini::Document& doc,
+                                         const PluginSettings& s) {
+    constexpr std::int32_t kNone = -2147483647 - 1;
+    for (const SettingName& setting : kSettingNames) {
+        if (setting.section != kKeyAssign &&
+            ProfileInt(p, setting.section, setting.key, kNone) !=
+                ini::GetInt(doc, setting.section, setting.key, kNone)) {
+            return std::string(setting.section) + "/" + setting.key;
+        }
+    }
+    for (const char* section : kPositionSections) {
+        const std::int32_t count = section == kKeyIndexLeft ? s.LeftKeySw : s.RightKeySw;
+        for (std::int32_t n = 1; n <= count; ++n) {
+            const std::string key = std::to_string(n);
+            if (ProfileInt(p, section, key.c_str(), kNone) !=
+                ini::GetInt(doc, section, key, kNone)) {
+                return "[" + std::string(section) + "] " + key;
+            }
+        }
+    }
+    return std::nullopt;
+}
+#endif
 
 } // namespace
 
@@ -394,6 +490,17 @@ CheckReport CheckSettings(const std::string& path) {
                         "order mark",
                         {{"header", Shown(header)}}));
     }
+#ifdef _WIN32
+    // The table is what this system's profile functions read; the warnings
+    // tell what Windows reads. Where the two differ (Wine, for one), say so
+    // rather than leave them at odds.
+    if (const std::optional<std::string> at = ReadOtherwise(p, doc, s)) {
+        w.push_back(Msg("this system's profile functions read this file otherwise than Windows "
+                        "does (first at {setting}): the table shows what they read here, the "
+                        "warnings what Windows reads",
+                        {{"setting", *at}}));
+    }
+#endif
     for (const ini::HeaderLine& line : divergences.unclosed) {
         w.push_back(Msg("line {line}: {text} has no closing ']': Windows still reads it as "
                         "section [{name}], but it is most likely a typo, and other readers "
@@ -401,6 +508,18 @@ CheckReport CheckSettings(const std::string& path) {
                         {{"line", std::to_string(line.number)},
                          {"text", Quote(line.text)},
                          {"name", Shown(ini::Trim(line.text.substr(1)))}}));
+    }
+
+    // Numbers that read otherwise than they look.
+    for (const SettingName& setting : kSettingNames) {
+        if (setting.section == kKeyAssign) {
+            continue; // key names, not numbers
+        }
+        char value[256];
+        ini::GetString(doc, setting.section, setting.key, "", value, sizeof value);
+        if (auto warning = NumberWarning(std::string(setting.section) + "/" + setting.key, value)) {
+            w.push_back(std::move(*warning));
+        }
     }
 
     // Counts and indices as written, before the module made them safe.
@@ -426,6 +545,14 @@ CheckReport CheckSettings(const std::string& path) {
                              {"value", std::to_string(index)},
                              {"last", std::to_string(kHostArrayLength - 1)}}));
         }
+    }
+
+    if (s.KeyClSound == s.KeyOpSound) {
+        w.push_back(Msg("{off} and {other} are both {index}: that element gets only the sound for "
+                        "the other positions, so turning to off makes no sound of its own",
+                        {{"off", std::string(kOutput) + "/" + kKeyClSound},
+                         {"other", std::string(kOutput) + "/" + kKeyOpSound},
+                         {"index", std::to_string(s.KeyOpSound)}}));
     }
 
     // Turn keys.
@@ -493,6 +620,7 @@ CheckReport CheckSettings(const std::string& path) {
             continue;
         }
         const std::int32_t count = known.name == kKeyIndexLeft ? s.LeftKeySw : s.RightKeySw;
+        std::vector<bool> value_looked_at(static_cast<std::size_t>(count) + 1);
         for (const ini::Key& key : section.keys) {
             // Read as a key by Windows, but meant as a comment, and harmless.
             if (key.name.starts_with("#")) {
@@ -510,6 +638,15 @@ CheckReport CheckSettings(const std::string& path) {
                                     {{"section", known.name},
                                      {"name", Quote(key.name)},
                                      {"count", std::to_string(count)}}));
+                } else if (!value_looked_at[static_cast<std::size_t>(n)]) {
+                    // The first key of a number is the one read.
+                    value_looked_at[static_cast<std::size_t>(n)] = true;
+                    char value[256];
+                    ini::GetString(doc, known.name, key.name, "", value, sizeof value);
+                    if (auto warning = NumberWarning(
+                            "[" + std::string(known.name) + "] " + std::string(key.name), value)) {
+                        w.push_back(std::move(*warning));
+                    }
                 }
             } else if (!IsKnownKey(known.name, key.name)) {
                 w.push_back(Msg("[{section}] key {name} is never read",
@@ -518,25 +655,25 @@ CheckReport CheckSettings(const std::string& path) {
         }
     }
     // Positions without a value are worth a word only where the author has
-    // set up that side: its count or its section is in the file.
+    // begun to give that side's values: without its section, every position
+    // shows its number, as documented, and that is most likely what is meant.
     auto defaulted = [&](const char* section, std::int32_t count, bool left) {
-        const char* count_key = left ? kLeftKeySw : kRightKeySw;
         bool section_present = false;
         for (const ini::Section& in_file : doc.sections) {
             section_present = section_present || ini::SameName(in_file.name, section);
         }
-        if (!section_present && Text(p, kSetSpec, count_key).empty()) {
+        if (!section_present) {
             return;
         }
-        std::string missing;
+        std::vector<std::int32_t> missing;
         for (std::int32_t n = 1; n <= count; ++n) {
             if (Text(p, section, std::to_string(n).c_str()).empty()) {
-                missing += (missing.empty() ? "" : ", ") + std::to_string(n);
+                missing.push_back(n);
             }
         }
         if (!missing.empty()) {
             const std::initializer_list<std::pair<const char*, std::string>> where = {
-                {"section", section}, {"positions", missing}};
+                {"section", section}, {"positions", Runs(missing, 3)}};
             w.push_back(left ? Msg("[{section}] has no value for position {positions}: the panel "
                                    "shows minus the position number there",
                                    where)

@@ -21,6 +21,21 @@ inline std::string Utf8FromPath(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+// What stands at a path, for telling an author why it cannot be used.
+enum class FileKind { Missing, Folder, NotPlain, Plain };
+inline FileKind KindOf(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) {
+        return FileKind::Missing;
+    }
+    if (std::filesystem::is_directory(status)) {
+        return FileKind::Folder;
+    }
+    // A pipe or a device: opening it could wait for ever.
+    return std::filesystem::is_regular_file(status) ? FileKind::Plain : FileKind::NotPlain;
+}
+
 // The whole file, byte for byte, in one read: a stream copied piece by
 // piece costs a call into the page's file system for every few bytes in
 // the Lab. False when it cannot be read.

@@ -18,6 +18,7 @@
 #endif
 
 #include "check.h"
+#include "console.h"
 #include "files.h"
 #include "messages.h"
 #include "module_loader.h"
@@ -103,7 +104,14 @@ bool ChooseLanguage(const std::vector<std::string>& args, std::string& asked) {
     bool known = false;
     if (!asked.empty()) {
         g_language = LanguageOf(asked, &known);
-        return known;
+        if (known) {
+            return true;
+        }
+        // Said in the language the tool would speak without --lang.
+        std::vector<std::string> without = {args.front()};
+        std::string none;
+        ChooseLanguage(without, none);
+        return false;
     }
     if (const char* variable = std::getenv("DRAVENLOX_LANG"); variable != nullptr) {
         g_language = LanguageOf(variable, &known);
@@ -198,6 +206,7 @@ struct Options {
     std::string settings;
     std::string operand;
     bool json = false;
+    bool module_named = false; // by --module, not the one beside the tool
 };
 
 // The settings file a session names, relative to the session's folder.
@@ -282,6 +291,7 @@ int RunSession(Options o) {
     runner.language = g_language;
     runner.file = file;
     runner.reference.settings_file = loaded.settings_file;
+    runner.reference.settings_shown_as = o.settings.empty() ? loaded.settings_file : o.settings;
     if (interactive) {
         std::cout << "dravenlox-host: "
                   << Say(Msg("{module} loaded; one call per line, 'help' for the list, end of "
@@ -348,6 +358,15 @@ int CheckFile(const Options& o) {
                      {"limit", std::to_string(kPathCapacity - 1)}}));
             return kError;
         }
+        // A module the author named must be one: its folder's settings are
+        // no answer for a typo.
+        if (const FileKind kind = KindOf(module); o.module_named && kind != FileKind::Plain) {
+            Complain(kind == FileKind::Folder
+                         ? Msg("--module {module} is a folder: name the module file in it",
+                               {{"module", o.module}})
+                         : Msg("--module {module}: there is no such file", {{"module", o.module}}));
+            return kError;
+        }
         path = Utf8FromPath(fs::path(beside));
     } else {
         path = Absolute(o.operand);
@@ -388,6 +407,21 @@ bool DroppedFile(const std::vector<std::string>& args, Options& o, bool& run) {
     o.operand = args[1];
     run = file.extension() == ".session";
     return true;
+}
+
+// What the command-line parser found wrong, in the tool's language where
+// it is one of the usual slips; the parser's own words otherwise.
+Message ParseProblem(const CLI::ParseError& e) {
+    const std::string what = e.what();
+    const std::size_t colon = what.find(": ");
+    if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr && colon != std::string::npos) {
+        return Msg("{arguments} was not expected", {{"arguments", what.substr(colon + 2)}});
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr && what.starts_with("--") &&
+        colon != std::string::npos) {
+        return Msg("{option} needs a value", {{"option", what.substr(0, colon)}});
+    }
+    return Verbatim(what);
 }
 
 int Main(std::vector<std::string> args) {
@@ -476,10 +510,11 @@ int Main(std::vector<std::string> args) {
             return app.exit(e);
         } catch (const CLI::ParseError& e) {
             Complain(Msg("the command line is not understood: {detail} (--help lists what is)",
-                         {{"detail", e.what()}}));
+                         {{"detail", Say(ParseProblem(e))}}));
             return kError;
         }
     }
+    o.module_named = !o.module.empty();
     o.module = o.module.empty() ? Utf8FromPath(OwnFolder() / kModuleFile) : Absolute(o.module);
     if (dropped) {
         return run_dropped ? RunSession(o) : CheckFile(o);
@@ -492,10 +527,9 @@ int Main(std::vector<std::string> args) {
 int main(int argc, char** argv) {
     int status = kError;
     try {
-#ifdef _WIN32
-        // What we print is UTF-8, paths included.
-        SetConsoleOutputCP(CP_UTF8);
-#endif
+        // What we print is UTF-8, paths included. The console's own code
+        // page is left as it is: the author's window goes on after us.
+        PrintToConsoleAsText();
         status = Main(Arguments(argc, argv));
     } catch (const std::exception& e) {
         std::cerr << "dravenlox-host: " << e.what() << '\n';

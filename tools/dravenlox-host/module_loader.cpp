@@ -1,12 +1,12 @@
 #include "module_loader.h"
 
 #include <algorithm>
-#include <string_view>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <string_view>
 
+#include "files.h"
 #include "settings/settings.h"
 
 #ifdef _WIN32
@@ -52,6 +52,14 @@ std::string Utf8FromWide(const wchar_t* text, std::size_t length) {
     return out;
 }
 
+std::wstring WideFromUtf8(const std::string& text) {
+    const int n = static_cast<int>(text.size());
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(
+        n > 0 ? MultiByteToWideChar(CP_UTF8, 0, text.data(), n, wide.data(), n) : 0));
+    return wide;
+}
+
 // Where the module finds its settings: what it asks of the system about
 // itself, and the settings load's own rule for the file beside it.
 void Locate(void* handle, LoadedModule& module) {
@@ -70,18 +78,29 @@ void Locate(void* handle, LoadedModule& module) {
 void* Open(const std::string& path, Message& why) {
     // No error dialog for a file that is no module: say it and go on.
     // The path is UTF-8; the wide form finds a folder named in any script.
-    const int length = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
-    std::wstring wide(length > 0 ? static_cast<std::size_t>(length) : 1U, L'\0');
-    if (length > 0) {
-        MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), length);
-    }
+    const std::wstring wide = WideFromUtf8(path);
     const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     HMODULE h = LoadLibraryW(wide.c_str());
     const DWORD code = GetLastError();
     SetErrorMode(old);
     if (h == nullptr) {
-        why = Msg("{path}: cannot be loaded (Windows error {code})",
-                  {{"path", path}, {"code", std::to_string(code)}});
+        const std::initializer_list<std::pair<const char*, std::string>> what = {
+            {"path", path}, {"code", std::to_string(code)}};
+        switch (code) {
+        case ERROR_BAD_EXE_FORMAT:
+            // A 32-bit build, or no module at all, under a module's name.
+            why = Msg("{path}: cannot be loaded: it is no 64-bit Windows module (Windows error "
+                      "{code})",
+                      what);
+            break;
+        case ERROR_MOD_NOT_FOUND:
+            // The file is there (asked before): a DLL it needs is not.
+            why = Msg("{path}: cannot be loaded: a DLL it needs is missing (Windows error {code})",
+                      what);
+            break;
+        default:
+            why = Msg("{path}: cannot be loaded (Windows error {code})", what);
+        }
     }
     return reinterpret_cast<void*>(h);
 }
@@ -255,6 +274,18 @@ template <typename F> bool Resolve(void* handle, const char* name, F& slot, std:
 
 bool LoadModule(const std::string& path, LoadedModule& module, Message& error) {
     module = LoadedModule{};
+    // The loader's own words for these are no help: say them plainly.
+    switch (KindOf(PathFromUtf8(path))) {
+    case FileKind::Missing:
+        error = Msg("{path}: there is no such file", {{"path", path}});
+        return false;
+    case FileKind::Folder:
+        error = Msg("{path}: it is a folder; name the module file in it", {{"path", path}});
+        return false;
+    case FileKind::NotPlain:
+    case FileKind::Plain:
+        break;
+    }
     void* h = Open(path, error);
     if (h == nullptr) {
         return false;
@@ -302,6 +333,25 @@ std::vector<std::string> EndDebugCapture(DebugCapture& capture) {
     std::vector<std::string> lines = std::move(c->lines);
     delete c;
     return lines;
+}
+
+std::string AsNarrowDebugText(const std::string& text) {
+#ifdef _WIN32
+    const std::wstring wide = WideFromUtf8(text);
+    const int n = static_cast<int>(wide.size());
+    std::string narrow(wide.size() * 2, '\0');
+    narrow.resize(static_cast<std::size_t>(
+        n > 0 ? WideCharToMultiByte(CP_ACP, 0, wide.data(), n, narrow.data(),
+                                    static_cast<int>(narrow.size()), nullptr, nullptr)
+              : 0));
+    const int m = static_cast<int>(narrow.size());
+    std::wstring back(narrow.size(), L'\0');
+    back.resize(static_cast<std::size_t>(
+        m > 0 ? MultiByteToWideChar(CP_ACP, 0, narrow.data(), m, back.data(), m) : 0));
+    return Utf8FromWide(back.c_str(), back.size());
+#else
+    return text;
+#endif
 }
 
 } // namespace dravenlox::standin

@@ -48,4 +48,9 @@ void BeginDebugCapture(DebugCapture& capture);
 // The lines caught since BeginDebugCapture, as UTF-8.
 std::vector<std::string> EndDebugCapture(DebugCapture& capture);
 
+// `text` (UTF-8) as a line caught above shows it when the module's system
+// sent it narrow (Windows before 10, Wine): in the system's code page, a
+// character the page lacks as '?'. The same text elsewhere.
+std::string AsNarrowDebugText(const std::string& text);
+
 } // namespace dravenlox::standin

@@ -1,6 +1,8 @@
 #include "recording.h"
 
 #include <deque>
+#include <set>
+#include <tuple>
 #include <utility>
 
 #include "reference.h"
@@ -13,19 +15,34 @@ struct Reached {
     ReferenceKey key;
 };
 
-// The calls a fresh module answers with a change of its sound commands: a
-// frame, and a press of its turn key (every setting is zero, so both turn
-// keys are the key of code 0, and the key cannot leave off).
-std::vector<Command> Moves() {
-    Command frame;
-    frame.op = Op::Frames;
-    frame.value = 1;
-    frame.text = "frame";
-    Command key;
-    key.op = Op::Key;
-    key.value = PluginSettings{}.TurnLeft;
-    key.text = "key " + KeyName(key.value);
-    return {frame, key};
+// What a search remembers of a state: two states alike in these answer
+// every later call alike.
+using Seen = std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t>;
+Seen SeenAs(const PluginRuntime& r) {
+    return {r.KeyPosition, r.ClSoundCommand, r.OpSoundCommand, r.DriverReverser, r.DriverBrake};
+}
+
+Command Line(Op op, std::int32_t value, std::string text) {
+    Command c;
+    c.op = op;
+    c.value = value;
+    c.text = std::move(text);
+    return c;
+}
+
+// The calls that change the sound commands, and those that let the key
+// turn: a frame, the reverser to neutral, the brake to emergency where the
+// interlock asks for it, and the turn keys.
+std::vector<Command> Moves(const PluginSettings& s, std::int32_t emergency) {
+    std::vector<Command> moves = {Line(Op::Frames, 1, "frame"), Line(Op::Reverser, 0, "reverser 0"),
+                                  Line(Op::Key, s.TurnLeft, "key " + KeyName(s.TurnLeft))};
+    if (s.TurnRight != s.TurnLeft) {
+        moves.push_back(Line(Op::Key, s.TurnRight, "key " + KeyName(s.TurnRight)));
+    }
+    if (s.ECB) {
+        moves.push_back(Line(Op::Brake, emergency, "brake " + std::to_string(emergency)));
+    }
+    return moves;
 }
 
 void Apply(ReferenceKey& key, const Command& c) {
@@ -38,19 +55,38 @@ void Apply(ReferenceKey& key, const Command& c) {
 
 } // namespace
 
-std::optional<std::vector<std::string>> LinesToReach(std::int32_t close_sound,
-                                                     std::int32_t open_sound) {
-    // Breadth first, so the lines are the fewest; the commands take three
-    // values each, so a few steps reach every state there is.
-    constexpr std::size_t kMostLines = 4;
-    std::deque<Reached> queue{Reached{}};
-    const std::vector<Command> moves = Moves();
+ReachingLines LinesToReach(const PluginSettings& settings, std::optional<std::int32_t> vehicle,
+                           std::int32_t close_sound, std::int32_t open_sound) {
+    Reached first;
+    first.key.settings = settings;
+    if (vehicle) {
+        SetVehicleSpec(first.key.runtime, VehicleSpec{*vehicle, {}});
+    }
+    // The run's start: what Initialize leaves, but for the sound commands
+    // of a module just loaded.
+    ResetRuntime(first.key.runtime);
+    const std::vector<Command> moves = Moves(settings, first.key.runtime.EmergencyBrake);
+    // Breadth first, so the lines are the fewest. Each command takes three
+    // values, and a turn each way and back, with frames between, reaches
+    // every state of the two there is.
+    constexpr std::size_t kMostLines = 8;
+    std::optional<ReachingLines> close_only;
+    std::optional<ReachingLines> open_only;
+    std::set<Seen> seen{SeenAs(first.key.runtime)};
+    std::deque<Reached> queue{std::move(first)};
     while (!queue.empty()) {
         Reached at = std::move(queue.front());
         queue.pop_front();
-        if (at.key.runtime.ClSoundCommand == close_sound &&
-            at.key.runtime.OpSoundCommand == open_sound) {
-            return at.lines;
+        const bool close = at.key.runtime.ClSoundCommand == close_sound;
+        const bool open = at.key.runtime.OpSoundCommand == open_sound;
+        if (close && open) {
+            return {at.lines, true, true};
+        }
+        if (close && !close_only) {
+            close_only = ReachingLines{at.lines, true, false};
+        }
+        if (open && !open_only) {
+            open_only = ReachingLines{at.lines, false, true};
         }
         if (at.lines.size() == kMostLines) {
             continue;
@@ -58,11 +94,15 @@ std::optional<std::vector<std::string>> LinesToReach(std::int32_t close_sound,
         for (const Command& move : moves) {
             Reached next = at;
             Apply(next.key, move);
-            next.lines.push_back(move.text);
-            queue.push_back(std::move(next));
+            if (seen.insert(SeenAs(next.key.runtime)).second) {
+                next.lines.push_back(move.text);
+                queue.push_back(std::move(next));
+            }
         }
     }
-    return std::nullopt;
+    // As near as calls can come; the first frame then leaves out the
+    // command they cannot match.
+    return close_only ? *close_only : open_only ? *open_only : ReachingLines{};
 }
 
 std::string ExpectLine(const FrameResult& f, const PluginSettings& s, bool skip_close_sound,
@@ -101,32 +141,20 @@ std::string RecordedSession(const Recording& r, const std::vector<std::string>& 
     for (const std::string& comment : header) {
         text += "#" + (comment.empty() ? std::string() : " " + comment) + "\n";
     }
-    // A fresh module is brought to the sound commands this one held. Where
-    // no lines can, to as many of them as can be; the first frame then
-    // leaves out the command it cannot match.
-    bool check_close = true;
-    bool check_open = true;
-    auto prefix = LinesToReach(r.close_sound, r.open_sound);
-    for (std::int32_t other = 0; !prefix && other <= kSoundIdle; ++other) {
-        if ((prefix = LinesToReach(r.close_sound, other))) {
-            check_open = false;
-        } else if ((prefix = LinesToReach(other, r.open_sound))) {
-            check_close = false;
-        }
-    }
-    if (!prefix) {
-        prefix = std::vector<std::string>{};
-        check_close = r.close_sound == 0;
-        check_open = r.open_sound == 0;
-    }
-    if (!prefix->empty()) {
-        text += "# Brings a freshly loaded module to the sound commands the run started with.\n";
-        for (const std::string& line : *prefix) {
-            text += line + "\n";
-        }
-    }
+    // A run begins as the simulator begins one: the vehicle, Initialize.
+    // The sound commands live on through an Initialize, so where the run
+    // recorded began with others than a module just loaded holds, a run
+    // before it brings the module to them.
     if (r.vehicle) {
         text += "vehicle " + std::to_string(*r.vehicle) + "\n";
+    }
+    const ReachingLines reach = LinesToReach(r.settings, r.vehicle, r.close_sound, r.open_sound);
+    if (!reach.lines.empty()) {
+        text += "initialize\n"
+                "# Brings the module to the sound commands the recorded run started with.\n";
+        for (const std::string& line : reach.lines) {
+            text += line + "\n";
+        }
     }
     text += "initialize\n";
     bool first = true;
@@ -134,7 +162,7 @@ std::string RecordedSession(const Recording& r, const std::vector<std::string>& 
         text += step.line + "\n";
         for (const FrameResult& frame : step.frames) {
             text +=
-                ExpectLine(frame, r.settings, first && !check_close, first && !check_open) + "\n";
+                ExpectLine(frame, r.settings, first && !reach.close, first && !reach.open) + "\n";
             first = false;
         }
     }

@@ -1,9 +1,9 @@
 // A session written from what was run since the last initialize: every
 // line again, each frame followed by an expect line that checks all it did,
-// and, before the initialize, the lines that bring a freshly loaded module
-// to the sound commands this one held (they live on through an initialize,
-// and the first frame reports them). Replayed against the module, it is a
-// test of what was tried.
+// and, in a run before it, the lines that bring a freshly loaded module to
+// the sound commands this one held (they live on through an initialize, and
+// the first frame reports them). Replayed against the module, it is a test
+// of what was tried.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +15,18 @@
 
 namespace dravenlox::standin {
 
-// Lines that bring a module just loaded (every setting zero, no frame run)
-// to hold these sound commands, found by trying the calls on the key
-// switch itself; none when no lines can.
-std::optional<std::vector<std::string>> LinesToReach(std::int32_t close_sound,
-                                                     std::int32_t open_sound);
+// Lines that, in a run begun as the simulator begins one (the vehicle, when
+// one was reported, then Initialize with these settings), bring a module
+// just loaded to hold these sound commands; found by trying the calls on the
+// key switch itself. Where no lines reach both, the lines reach one of them
+// (or none), and `close` and `open` say which is met.
+struct ReachingLines {
+    std::vector<std::string> lines;
+    bool close = false;
+    bool open = false;
+};
+ReachingLines LinesToReach(const PluginSettings& settings, std::optional<std::int32_t> vehicle,
+                           std::int32_t close_sound, std::int32_t open_sound);
 
 // The session: `header` (comment lines, each without its '#') first. Empty
 // when nothing was recorded.
@@ -27,8 +34,7 @@ std::string RecordedSession(const Recording& recording, const std::vector<std::s
 
 // The expect line that checks everything `frame` shows: the handles, each
 // element written, and the panel element left unwritten where the key
-// writes none. Sound elements whose command is named in `unchecked` are
-// left out.
+// writes none. The sound element of a command to skip is left out.
 std::string ExpectLine(const FrameResult& frame, const PluginSettings& settings,
                        bool skip_close_sound, bool skip_open_sound);
 

@@ -1,6 +1,7 @@
 #include "reference.h"
 
 #include "files.h"
+#include "module_loader.h"
 #include "settings/settings.h"
 
 namespace dravenlox::standin {
@@ -96,13 +97,18 @@ ToldCall Tell(ReferenceKey& ref, const Command& c, const std::string& module_sai
                                 reset)};
         }
         // What the module itself said it read (in its own words, the same
-        // in every language). Its settings file is named as the session
-        // knows it, not by the folder the tool chose for it.
+        // in every language). Its settings file is named as the author
+        // knows it, not by the folder the tool chose for a copy, and whole
+        // where the debug channel lost what the code page cannot spell.
         std::string said = module_said;
-        if (!ref.settings_file.empty()) {
-            for (std::size_t at = said.find(ref.settings_file); at != std::string::npos;
-                 at = said.find(ref.settings_file, at)) {
-                said.replace(at, ref.settings_file.size(), kSettingsFileName);
+        const std::string& shown = ref.settings_shown_as;
+        for (const std::string& form : {ref.settings_file, AsNarrowDebugText(ref.settings_file)}) {
+            if (form.empty() || form == shown) {
+                continue;
+            }
+            for (std::size_t at = said.find(form); at != std::string::npos;
+                 at = said.find(form, at + shown.size())) {
+                said.replace(at, form.size(), shown);
             }
         }
         return {Verbatim("initialize: " + said),

@@ -14,6 +14,7 @@
 #include "keyswitch/keyswitch.h"
 #include "messages.h"
 #include "session.h"
+#include "settings/settings.h"
 
 namespace dravenlox::standin {
 
@@ -22,6 +23,9 @@ struct ReferenceKey {
     PluginRuntime runtime;
     // The settings file the module reads (UTF-8); empty when it reads none.
     std::string settings_file;
+    // What that file is called where the module's own line names it: the
+    // author's file when the module reads a copy of it, else its full path.
+    std::string settings_shown_as = kSettingsFileName;
     // Until the first frame where the module did otherwise.
     bool agrees = true;
 };

@@ -1,0 +1,119 @@
+#include "console.h"
+
+#ifdef _WIN32
+#include <iostream>
+#include <streambuf>
+#include <string>
+#include <windows.h>
+#endif
+
+namespace dravenlox::standin {
+
+#ifdef _WIN32
+namespace {
+
+// A stream buffer that hands whole UTF-8 characters to the console as
+// UTF-16; a character cut between two writes waits for its rest.
+class ConsoleText : public std::streambuf {
+  public:
+    explicit ConsoleText(HANDLE console) : console_(console) {}
+    ConsoleText(const ConsoleText&) = delete;
+    ConsoleText& operator=(const ConsoleText&) = delete;
+    ~ConsoleText() override { Flush(true); }
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            pending_ += traits_type::to_char_type(c);
+            if (pending_.size() >= kFlushAt) {
+                Flush(false);
+            }
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        pending_.append(s, static_cast<std::size_t>(n));
+        if (pending_.size() >= kFlushAt) {
+            Flush(false);
+        }
+        return n;
+    }
+    int sync() override {
+        Flush(false);
+        return 0;
+    }
+
+  private:
+    static constexpr std::size_t kFlushAt = 4096;
+
+    // The length of `text` without a UTF-8 sequence cut at its end.
+    static std::size_t Whole(const std::string& text) {
+        std::size_t end = text.size();
+        for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+            const auto c = static_cast<unsigned char>(text[text.size() - back]);
+            if ((c & 0xC0) == 0x80) {
+                continue; // a continuation byte: look further back
+            }
+            const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            if (length > back) {
+                end = text.size() - back;
+            }
+            break;
+        }
+        return end;
+    }
+
+    void Flush(bool all) {
+        const std::size_t n = all ? pending_.size() : Whole(pending_);
+        if (n == 0) {
+            return;
+        }
+        const int size = static_cast<int>(n);
+        std::wstring wide(n, L'\0');
+        // Bytes that are no UTF-8 (a file's own text, shown as it stands)
+        // become U+FFFD rather than vanishing.
+        const int length = MultiByteToWideChar(CP_UTF8, 0, pending_.data(), size, wide.data(),
+                                               static_cast<int>(wide.size()));
+        for (int written = 0; written < length;) {
+            DWORD done = 0;
+            if (!WriteConsoleW(console_, wide.data() + written,
+                               static_cast<DWORD>(length - written), &done, nullptr) ||
+                done == 0) {
+                break;
+            }
+            written += static_cast<int>(done);
+        }
+        pending_.erase(0, n);
+    }
+
+    HANDLE console_;
+    std::string pending_;
+};
+
+void Redirect(std::ostream& stream, DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !GetConsoleMode(handle, &mode)) {
+        return; // a pipe or a file: the bytes as they are
+    }
+    // Lives as long as the program; the streams flush into it at exit.
+    static ConsoleText* buffers[2] = {};
+    ConsoleText*& slot = buffers[which == STD_OUTPUT_HANDLE ? 0 : 1];
+    slot = new ConsoleText(handle);
+    stream.flush();
+    stream.rdbuf(slot);
+}
+
+} // namespace
+
+void PrintToConsoleAsText() {
+    Redirect(std::cout, STD_OUTPUT_HANDLE);
+    Redirect(std::cerr, STD_ERROR_HANDLE);
+    // std::cerr writes at once, as it always has.
+    std::cerr.setf(std::ios::unitbuf);
+}
+#else
+void PrintToConsoleAsText() {}
+#endif
+
+} // namespace dravenlox::standin

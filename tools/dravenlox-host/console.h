@@ -1,0 +1,13 @@
+// What the tool prints is UTF-8. A console window on Windows takes text in
+// UTF-16 (WriteConsoleW): bytes written to it are read in its code page,
+// which older consoles get wrong for UTF-8 and Wine does not follow at all.
+#pragma once
+
+namespace dravenlox::standin {
+
+// Sends std::cout and std::cerr through WriteConsoleW where they are a
+// console window; a pipe or a file keeps the UTF-8 bytes. Nothing to do
+// elsewhere than on Windows.
+void PrintToConsoleAsText();
+
+} // namespace dravenlox::standin
