@@ -7,10 +7,13 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +69,17 @@ emscripten::val ArrayOf(const std::string& bytes) {
                                             reinterpret_cast<const std::uint8_t*>(bytes.data())));
 }
 
+// What a row of the page's log told, kept as messages rather than words:
+// the page tells its rows again when its language changes.
+struct LogRow {
+    std::int64_t id = 0;
+    bool start = false; // a run started, no frame
+    std::optional<Message> notice;
+    std::vector<Message> calls;
+};
+// As many rows as the page's log shows.
+constexpr std::size_t kLogRows = 200;
+
 struct Lab {
     ModuleApi api;
     Runner runner;
@@ -73,6 +87,8 @@ struct Lab {
     std::ostringstream err;
     std::vector<FrameResult> frames; // run by the last call
     Language language = kEnglish;    // of what the page shows; JSON stays English
+    std::deque<LogRow> log;
+    std::int64_t next_row = 0;
 
     Lab() {
         // The exports, linked in: what the host would find by name.
@@ -124,26 +140,57 @@ Json Failed(const Message& error) {
             {"shown", Json::array()}};
 }
 
-// What the frames run by a call showed, in the page's language: the calls
-// before each and the notice, if any.
+// A row's lines in the page's language: the notice, if any, and the calls.
+Json RowLines(const LogRow& row, Language language) {
+    Json lines = Json::array();
+    if (row.notice) {
+        lines.push_back("! " + Words(*row.notice, language));
+    }
+    for (const Message& call : row.calls) {
+        lines.push_back(Words(call, language));
+    }
+    return lines;
+}
+
+const LogRow& AddRow(Lab& lab, LogRow row) {
+    // A run started with no frame after it is replaced, as the page
+    // replaces its row: nothing was run in it.
+    if (row.start && !lab.log.empty() && lab.log.back().start) {
+        lab.log.pop_back();
+    }
+    row.id = lab.next_row++;
+    lab.log.push_back(std::move(row));
+    while (lab.log.size() > kLogRows) {
+        lab.log.pop_front();
+    }
+    return lab.log.back();
+}
+
+// What the frames run by a call showed, in the page's language: for each,
+// its row and the calls before it and the notice, if any.
 Json Shown(Lab& lab) {
     Json shown = Json::array();
     for (const FrameResult& f : lab.frames) {
-        Json calls = Json::array();
-        if (f.notice) {
-            calls.push_back("! " + Words(*f.notice, lab.language));
-        }
-        for (const Message& call : f.calls) {
-            calls.push_back(Words(call, lab.language));
-        }
-        shown.push_back(calls);
+        const LogRow& row = AddRow(lab, {0, false, f.notice, f.calls});
+        shown.push_back({{"row", row.id}, {"lines", RowLines(row, lab.language)}});
     }
     lab.frames.clear();
     return shown;
 }
 
-// Carries out one session line. Answers {"ok", "error", "output"}: output
-// holds what dravenlox-host run --json prints for it, one JSON text a line.
+// A row of the log again, in the page's language now; null when it is no
+// longer kept.
+std::string Retell(double id) {
+    Lab& lab = TheLab();
+    const auto row = std::find_if(lab.log.begin(), lab.log.end(), [&](const LogRow& r) {
+        return r.id == static_cast<std::int64_t>(id);
+    });
+    return Dump(row == lab.log.end() ? Json() : RowLines(*row, lab.language));
+}
+
+// Carries out one session line. Answers {"ok", "error", "output", "shown"}:
+// output holds what dravenlox-host run --json prints for it, one JSON text a
+// line; shown, each frame's row of the log and its lines for the page.
 std::string Call(const std::string& line) {
     Lab& lab = TheLab();
     std::vector<Command> commands;
@@ -178,13 +225,14 @@ std::string NewRun(int notches) {
         }
         Execute(lab.runner, commands.front());
     }
-    Json calls = Json::array();
+    LogRow start{0, true, std::nullopt, {}};
     for (const ToldCall& call : lab.runner.calls) {
-        calls.push_back(Words(call.told, lab.language));
+        start.calls.push_back(call.told);
     }
     // They belong to no frame: the author's first frame starts from here.
     lab.runner.calls.clear();
-    return Dump({{"ok", true}, {"calls", calls}});
+    const LogRow& row = AddRow(lab, std::move(start));
+    return Dump({{"ok", true}, {"row", row.id}, {"calls", RowLines(row, lab.language)}});
 }
 
 // The language of what the page shows: "en", or a catalogue's code.
@@ -356,5 +404,6 @@ EMSCRIPTEN_BINDINGS(dravenlox_lab) {
     emscripten::function("withSetting", &SetInText);
     emscripten::function("state", &State);
     emscripten::function("sessionText", &SessionText);
+    emscripten::function("retell", &Retell);
     emscripten::function("examples", &Examples);
 }

@@ -74,7 +74,8 @@
       const frame = JSON.parse(text);
       if (!('frame' in frame)) continue;
       lab.frames.push(text);
-      logFrame(frame, answer.shown[shown++] ?? frame.calls);
+      const row = answer.shown[shown++];
+      logFrame(frame, row?.row, row?.lines ?? frame.calls);
       last = frame;
     }
     const s = refresh();
@@ -147,11 +148,25 @@
       'utf8-mark': () => t('{name} starts with a UTF-8 byte order mark, which Windows reads as part of line 1: see what the module makes of it below.', { name }),
       'not-utf8': () => t('{name} holds bytes that are no UTF-8 (an ANSI file): they show as �, and the module reads them as they are. Settings need ASCII only.', { name }),
     };
-    setNote(note && notes[opened.kind] ? notes[opened.kind]() : '');
+    setNote(note ? notes[opened.kind] : null);
   }
 
-  function setNote(text) {
-    $('file-note').textContent = text;
+  // Texts that stay on the page until replaced, kept as how to make them,
+  // so that they follow a change of language.
+  const standing = new Map();
+  function show(id, make) {
+    const text = make ? make() : '';
+    $(id).textContent = text;
+    if (make) standing.set(id, make);
+    else standing.delete(id);
+    return text;
+  }
+  function showStandingAgain() {
+    for (const [id, make] of standing) $(id).textContent = make();
+  }
+
+  function setNote(make) {
+    const text = show('file-note', make);
     if (text) announce(text);
   }
 
@@ -341,7 +356,7 @@
   for (const field of fields) {
     field.addEventListener('change', () => {
       const { section, key } = field.dataset;
-      $('form-error').textContent = '';
+      show('form-error', null);
       field.removeAttribute('aria-invalid');
       if (field.type === 'checkbox') {
         writeSetting(section, key, field.checked ? 1 : 0);
@@ -355,8 +370,8 @@
       const n = wholeNumber(field.value, min, max);
       if (n === null) {
         field.setAttribute('aria-invalid', 'true');
-        $('form-error').textContent = t('{what} takes a whole number from {min} to {max}.',
-          { what: field.labels[0].textContent, min, max });
+        show('form-error', () => t('{what} takes a whole number from {min} to {max}.',
+          { what: field.labels[0].textContent, min, max }));
         return;
       }
       writeSetting(section, key, n);
@@ -365,14 +380,14 @@
   $('f-position').addEventListener('change', () => {
     const p = lab.position;
     const input = $('f-position');
-    $('form-error').textContent = '';
+    show('form-error', null);
     input.removeAttribute('aria-invalid');
     const n = wholeNumber(input.value, ...INT32);
     if (p === null || p === 0) return;
     if (n === null) {
       input.setAttribute('aria-invalid', 'true');
-      $('form-error').textContent = t('A panel value is a whole number from {min} to {max}.',
-        { min: INT32[0], max: INT32[1] });
+      show('form-error', () => t('A panel value is a whole number from {min} to {max}.',
+        { min: INT32[0], max: INT32[1] }));
       return;
     }
     writeSetting(p < 0 ? 'KeyIndexLeft' : 'KeyIndexRight', String(Math.abs(p)), n);
@@ -411,6 +426,8 @@
     checker.speak(language);
     translatePage();
     nameControls();
+    redrawLog();
+    showStandingAgain();
     const s = refresh();
     if (lab.lastFrame) showFrame(lab.lastFrame, s);
     else clearTrain(s);
@@ -463,10 +480,44 @@
     lab.savedIni = bytes;
     download(bytes, 'Dravenlox.ini');
     baseline = text;
-    const ascii = bytes.every((b) => b < 0x80);
-    setNote(ascii ? t('Saved Dravenlox.ini: plain ASCII with CRLF line ends, as Windows reads it.')
-      : t('Saved Dravenlox.ini as UTF-8 without a byte order mark, with CRLF line ends: the text holds characters beyond ASCII (most likely in a comment). Windows reads the settings the same.'));
+    const found = beyondAscii(bytes);
+    setNote(() => savedNote(found));
   });
+
+  // Where the bytes saved hold characters beyond ASCII: the first such
+  // line, and the first that is no comment. Windows reads each setting's
+  // bytes in its own code page, so only a comment is sure to read the same.
+  function beyondAscii(bytes) {
+    const found = { first: null, read: null };
+    if (bytes.every((b) => b < 0x80)) return found;
+    const lines = new TextDecoder().decode(bytes).split(/\r\n|\n|\r/);
+    for (let i = 0; i < lines.length && !found.read; ++i) {
+      if (!/[^\0-\x7F]/.test(lines[i])) continue;
+      // After the blanks the module skips at the start of a line.
+      const start = lines[i].replace(/^[ \t\v\f\x1A]+/, '')[0];
+      const line = { number: i + 1, kind: start === ';' || start === '#' ? 'comment' : start === '[' ? 'section' : 'setting' };
+      found.first ??= line;
+      if (line.kind !== 'comment') found.read = line;
+    }
+    return found;
+  }
+
+  function savedNote({ first, read }) {
+    if (!first) return t('Saved Dravenlox.ini: plain ASCII with CRLF line ends, as Windows reads it.');
+    const line = first.number;
+    if (!read) {
+      return t('Saved Dravenlox.ini as UTF-8 without a byte order mark, with CRLF line ends. The first character beyond ASCII is in line {line}, a comment, and all of them are in comments: Windows reads the settings the same.', { line });
+    }
+    const other = read.number;
+    if (first !== read) {
+      return read.kind === 'section'
+        ? t('Saved Dravenlox.ini as UTF-8 without a byte order mark, with CRLF line ends. The first character beyond ASCII is in line {line}, a comment, but line {other}, a section header, holds some too: Windows may read that section\'s name otherwise than shown here.', { line, other })
+        : t('Saved Dravenlox.ini as UTF-8 without a byte order mark, with CRLF line ends. The first character beyond ASCII is in line {line}, a comment, but line {other}, a setting, holds some too: Windows may read that line\'s value otherwise than shown here.', { line, other });
+    }
+    return read.kind === 'section'
+      ? t('Saved Dravenlox.ini as UTF-8 without a byte order mark, with CRLF line ends. The first character beyond ASCII is in line {line}, a section header: Windows may read that section\'s name otherwise than shown here.', { line })
+      : t('Saved Dravenlox.ini as UTF-8 without a byte order mark, with CRLF line ends. The first character beyond ASCII is in line {line}, a setting: Windows may read that line\'s value otherwise than shown here.', { line });
+  }
 
   // ---- the driver ------------------------------------------------------------------
 
@@ -477,12 +528,13 @@
     const n = wholeNumber(input.value, ...NOTCHES);
     if (n === null) {
       input.setAttribute('aria-invalid', 'true');
-      $('notches-error').textContent = t('Brake notches: a whole number from {min} to {max}. The module keeps {last}.',
-        { min: NOTCHES[0], max: NOTCHES[1], last: lab.vehicle ?? 8 });
+      const last = lab.vehicle ?? 8;
+      show('notches-error', () => t('Brake notches: a whole number from {min} to {max}. The module keeps {last}.',
+        { min: NOTCHES[0], max: NOTCHES[1], last }));
       return null;
     }
     input.removeAttribute('aria-invalid');
-    $('notches-error').textContent = '';
+    show('notches-error', null);
     return n;
   }
 
@@ -500,7 +552,7 @@
     core.setSettings(settingsBytes());
     lab.vehicle = notches() ?? lab.vehicle ?? 8;
     const answer = JSON.parse(core.startRun(lab.vehicle));
-    logStart(answer.calls);
+    logStart(answer.row, answer.calls);
     check();
     const s = refresh();
     clearTrain(s);
@@ -666,9 +718,15 @@
       const angle = count === 1 ? Math.PI / 2 : Math.PI - ((p - first) / (count - 1)) * Math.PI;
       places.push({ p, x: hub.x + radius * Math.cos(angle), y: hub.y - radius * Math.sin(angle) });
     }
-    // The handle first, so that the texts stand over it.
+    // The handle first, so that the texts stand over it. It points at the
+    // position rather than reaching it: the value under a position near
+    // the top stands where a full-length handle would run through it.
     const at = places.find((place) => place.p === current);
-    if (at) add(svg, 'line', { x1: hub.x, y1: hub.y, x2: at.x, y2: at.y, class: 'handle' });
+    if (at) {
+      const reach = 110 / radius;
+      add(svg, 'line', { x1: hub.x, y1: hub.y, x2: hub.x + (at.x - hub.x) * reach,
+        y2: hub.y + (at.y - hub.y) * reach, class: 'handle' });
+    }
     add(svg, 'circle', { cx: hub.x, cy: hub.y, r: 14, class: 'hub' });
     for (const { p, x, y } of places) {
       const value = panelValue(settings, p);
@@ -702,8 +760,16 @@
       ? t('◀ {count} more, to {end}', { count: first - lowest, end: positionName(lowest) }) : '';
     $('key-more-right').textContent = last < highest
       ? t('{count} more, to {end} ▶', { count: highest - last, end: positionName(highest) }) : '';
-    $('key-turn-left').textContent = t('{key} turns left', { key: settings.TurnLeftName });
-    $('key-turn-right').textContent = t('{key} turns right', { key: settings.TurnRightName });
+    // With no positions on one side, that side's turn key only brings the
+    // key back toward off from the other side.
+    const left = settings.TurnLeftName;
+    const right = settings.TurnRightName;
+    $('key-turn-left').textContent = settings.LeftKeySw > 0 ? t('{key} turns left', { key: left })
+      : settings.RightKeySw > 0 ? t('{key} only turns back toward off: there are no left positions', { key: left })
+        : t('{key} does not move the key: there are no positions', { key: left });
+    $('key-turn-right').textContent = settings.RightKeySw > 0 ? t('{key} turns right', { key: right })
+      : settings.LeftKeySw > 0 ? t('{key} only turns back toward off: there are no right positions', { key: right })
+        : t('{key} does not move the key: there are no positions', { key: right });
     const focused = document.activeElement?.closest?.('#key-drawing') ? document.activeElement.getAttribute('aria-label') : null;
     $('key-drawing').replaceChildren(svg);
     if (focused) {
@@ -798,32 +864,67 @@
     lastShown = null;
   }
 
-  function logRow(cells, className) {
+  // The log's rows as data, not words: each is drawn again in the page's
+  // language when it changes, its calls as the core tells them then.
+  const LOG_ROWS = 200; // as many as the core keeps
+  const logged = [];
+  function rowOf(entry) {
+    const cells = entry.start
+      ? [t('start'), [t('A new run, as the simulator starts one:'), ...entry.lines].join('\n')]
+      : [entry.frame.frame, entry.lines.join('\n'), entry.frame.brake, entry.frame.power,
+        entry.frame.reverser, written(entry.frame.panel), written(entry.frame.sound)];
     const row = document.createElement('tr');
-    if (className) row.className = className;
+    if (entry.start) row.className = 'start';
     cells.forEach((text, i) => {
       const cell = document.createElement('td');
       if (i === 1) cell.className = 'calls';
       cell.textContent = String(text);
-      if (className && i === 1) cell.colSpan = 6;
+      if (entry.start && i === 1) cell.colSpan = 6;
       row.append(cell);
     });
+    return row;
+  }
+  function logRow(entry) {
     const body = $('log').tBodies[0];
-    body.append(row);
-    while (body.rows.length > 200) body.deleteRow(0);
+    // A run started with nothing run in it is replaced by the next, not
+    // kept as an empty row; the core replaces its own the same way.
+    if (entry.start && logged.at(-1)?.start) {
+      logged.pop();
+      body.lastElementChild?.remove();
+    }
+    logged.push(entry);
+    body.append(rowOf(entry));
+    while (logged.length > LOG_ROWS) {
+      logged.shift();
+      body.firstElementChild.remove();
+    }
     const wrap = $('log').parentElement;
     wrap.scrollTop = wrap.scrollHeight;
   }
-  // A frame, with the calls before it as the page's language tells them.
-  function logFrame(frame, calls) {
-    logRow([frame.frame, calls.join('\n'), frame.brake, frame.power, frame.reverser,
-      written(frame.panel), written(frame.sound)]);
+  function redrawLog() {
+    for (const entry of logged) {
+      if (entry.row !== undefined) entry.lines = JSON.parse(core.retell(entry.row)) ?? entry.lines;
+    }
+    const wrap = $('log').parentElement;
+    const scrolled = wrap.scrollTop;
+    $('log').tBodies[0].replaceChildren(...logged.map(rowOf));
+    wrap.scrollTop = scrolled;
   }
-  function logStart(calls) {
-    logRow([t('start'), [t('A new run, as the simulator starts one:'), ...calls].join('\n')], 'start');
+  // A frame, with the calls before it as the page's language tells them.
+  function logFrame(frame, row, lines) {
+    logRow({ start: false, row, frame, lines });
+  }
+  function logStart(row, lines) {
+    logRow({ start: true, row, lines });
   }
 
   // ---- start -------------------------------------------------------------------------
+
+  // How tall the bar of what the train does is, where it stays at the foot
+  // of a narrow window, so that the page's end stays clear of it.
+  new ResizeObserver(() => {
+    document.documentElement.style.setProperty('--train-bar', `${$('train-now').offsetHeight}px`);
+  }).observe($('train-now'));
 
   let kept = null;
   try {
@@ -835,7 +936,7 @@
   if (kept !== null && kept !== examples.starter.ini) {
     editor.setText(kept);
     baseline = editor.text();
-    setNote(t('Your settings text from your last visit; Undo or Load bring back others.'));
+    setNote(() => t('Your settings text from your last visit; Undo or Load bring back others.'));
   } else {
     showFile(encoder.encode(examples.starter.ini), 'Dravenlox.ini', false);
   }

@@ -114,6 +114,15 @@ function frames(jsonLines) {
   return jsonLines.map((line) => JSON.parse(line)).filter((o) => 'frame' in o);
 }
 
+// dravenlox-host's frames for a run with `--settings settings`. The module's
+// own words name the file it read: the host names it by its path, while the
+// module in the page reads a Dravenlox.ini of its own.
+function hostFrames(stdout, settings) {
+  return frames(stdout.trim().split('\n')).map((frame) => ({
+    ...frame, calls: frame.calls.map((call) => call.replaceAll(path.resolve(settings), 'Dravenlox.ini')),
+  }));
+}
+
 async function shownFrames(page) {
   return frames(await page.evaluate(() => window.lab.frames.slice()));
 }
@@ -144,7 +153,9 @@ test('the page loads from disk with no error and no request, and shows the file 
   // What the simulator does first, a vehicle and a start of a run, is done:
   // the key and the controls show the file's settings, not all zero.
   assert.match(await page.$eval('#key-status', (el) => el.textContent), /off.*brake at emergency/);
-  assert.match(await page.$eval('.key-ends', (el) => el.textContent), /D turns left.*E turns right/);
+  // The starter has right positions only: D just brings the key back.
+  assert.match(await page.$eval('.key-ends', (el) => el.textContent),
+    /D only turns back toward off: there are no left positions.*E turns right/);
   assert.equal(await page.$eval('#brake', (el) => el.max), '9');
   assert.match(await page.$eval('#log tbody', (el) => el.textContent), /vehicle 8: emergency brake is 9/);
   await page.close();
@@ -159,7 +170,7 @@ for (const example of ['defaults', 'two-left-three-right', 'no-interlock']) {
     const { page, problems } = await openLab();
     await loadExample(page, example);
     for (const line of fs.readFileSync(session, 'utf8').split('\n')) await play(page, line);
-    assert.deepEqual(await shownFrames(page), frames(tool.stdout.trim().split('\n')));
+    assert.deepEqual(await shownFrames(page), hostFrames(tool.stdout, ini));
     assert.deepEqual(problems, []);
     await page.close();
   });
@@ -208,7 +219,7 @@ for (const [kind, bytes] of Object.entries(FILES)) {
     await input.uploadFile(file);
     await page.waitForFunction((n) => window.lab.checks() > n, {}, checks);
     for (const line of lines) await play(page, line);
-    assert.deepEqual(await shownFrames(page), frames(tool.stdout.trim().split('\n')));
+    assert.deepEqual(await shownFrames(page), hostFrames(tool.stdout, file));
     assert.deepEqual((await page.evaluate(() => window.lab.report())).warnings,
       JSON.parse(checked.stdout).warnings);
     assert.deepEqual(problems, []);
@@ -226,6 +237,63 @@ test('the key status says what the module shows, or that it shows nothing', asyn
     const panel = await page.$eval('#out-panel', (el) => el.textContent);
     assert.equal(panel, element === '300' ? 'not written' : '1');
   }
+  await page.close();
+});
+
+test('the words under the key say what each turn key does, sides without positions too', async () => {
+  const { page } = await openLab();
+  const ends = () => page.$$eval('#key-turn-left, #key-turn-right', (els) => els.map((e) => e.textContent));
+  const at = () => page.$eval('#key-drawing svg', (el) => el.getAttribute('aria-label').replace(/.*now at /, ''));
+  const cases = [
+    ['LeftKeySw=0\nRightKeySw=2', ['D only turns back toward off: there are no left positions', 'E turns right'],
+      ['E', 'E', 'D'], ['R1', 'R2', 'R1']],
+    ['LeftKeySw=2\nRightKeySw=0', ['D turns left', 'E only turns back toward off: there are no right positions'],
+      ['D', 'D', 'E', 'E', 'E'], ['L1', 'L2', 'L1', 'off', 'off']],
+    ['LeftKeySw=0\nRightKeySw=0', ['D does not move the key: there are no positions',
+      'E does not move the key: there are no positions'], ['D', 'E'], ['off', 'off']],
+    ['LeftKeySw=1\nRightKeySw=1', ['D turns left', 'E turns right'], ['D', 'E', 'E'], ['L1', 'off', 'R1']],
+  ];
+  for (const [counts, said, keys, positions] of cases) {
+    await paste(page, `[SetSpec]\nECB=0\n${counts}\n`);
+    await page.click('#initialize');
+    assert.deepEqual(await ends(), said, counts);
+    // And the key does what the words say.
+    await page.click('[data-reverser="0"]');
+    const went = [];
+    for (const key of keys) {
+      await page.click(`[data-key="${key}"]`);
+      went.push(await at());
+    }
+    assert.deepEqual(went, positions, counts);
+  }
+  await page.close();
+});
+
+test('a run started with nothing run in it leaves one start row in the frames, not one per Load', async () => {
+  const { page } = await openLab();
+  const starts = () => page.$$eval('#log tbody tr', (rows) => rows.map((r) => (r.classList.contains('start') ? 'start' : 'frame')));
+  assert.deepEqual(await starts(), ['start']);
+  await loadExample(page, 'defaults');
+  await loadExample(page, 'two-left-three-right');
+  const file = path.join(scratch, 'starts.ini');
+  fs.writeFileSync(file, '[SetSpec]\nLeftKeySw=4\n');
+  const checks = await page.evaluate(() => window.lab.checks());
+  await (await page.$('#file')).uploadFile(file);
+  await page.waitForFunction((n) => window.lab.checks() > n, {}, checks);
+  assert.deepEqual(await starts(), ['start']);
+  // The one row left tells of the run started last.
+  assert.match(await page.$eval('#log tr.start', (el) => el.textContent), /4 left and 1 right positions/);
+  await page.click('#frame');
+  await loadExample(page, 'defaults');
+  await loadExample(page, 'defaults');
+  assert.deepEqual(await starts(), ['start', 'frame', 'start']);
+  // The core keeps the same rows: each start is told again in Japanese.
+  await page.select('#language', 'ja');
+  assert.deepEqual(await starts(), ['start', 'frame', 'start']);
+  const told = await page.$$eval('#log tr.start td.calls', (cells) => cells.map((c) => c.textContent));
+  for (const text of told) assert.match(text, /^[^\n]*[\u3040-\u30ff][^\n]*\nvehicle 8: [^\n]*[\u3040-\u30ff\u4e00-\u9fff]/);
+  assert.match(told[0], /4 left and 1 right positions/);
+  await page.select('#language', 'en');
   await page.close();
 });
 
@@ -310,6 +378,35 @@ test('Save Dravenlox.ini gives bytes Windows reads as meant, which check reads c
   assert.match(await page.$eval('#file-note', (el) => el.textContent), /UTF-8 without a byte order mark/);
   fs.writeFileSync(file, bytes);
   assert.equal(host('check', file).status, 0);
+  await page.close();
+});
+
+test('the note of Save Dravenlox.ini says where characters beyond ASCII are, and claims no more than is so', async () => {
+  const { page } = await openLab();
+  const file = path.join(scratch, 'beyond', 'Dravenlox.ini');
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  const cases = [
+    // Text, what the note says, and whether the settings read the same.
+    ['[SetSpec]\nECB=0\n[KeyAssign]\nTurnRight=\uFF28\n', /line 4, a setting: Windows may read that line's value otherwise/, false],
+    ['; Zugf\u00FChrer\n[SetSpec]\n  # \u8ECA\u4E21\nECB=0\n', /line 1, a comment, and all of them are in comments: Windows reads the settings the same/, true],
+    ['; Zugf\u00FChrer\n[SetSpec]\nECB=0\n[KeyAssign]\nTurnRight=\uFF28\n', /line 1, a comment, but line 5, a setting, holds some too/, false],
+    ['[SetSpec]\nECB=0\n[KeyAssign\u00E9]\nTurnRight=H\n', /line 3, a section header: Windows may read that section's name otherwise/, false],
+  ];
+  for (const [text, said, same] of cases) {
+    await paste(page, text);
+    await page.click('#save-ini');
+    const note = await page.$eval('#file-note', (el) => el.textContent);
+    assert.match(note, said);
+    assert.equal(/reads the settings the same/.test(note), same, note);
+    // What the note claims, check finds of the bytes saved: only a file
+    // whose every such character is in a comment reads as meant (the
+    // full-width letters as plain ones, the others left out).
+    fs.writeFileSync(file, Buffer.from(await page.evaluate(() => Array.from(window.lab.savedIni()))));
+    const meant = path.join(path.dirname(file), 'meant.ini');
+    fs.writeFileSync(meant, text.normalize('NFKC').replace(/[^\0-\x7F]/g, '').replaceAll('\n', '\r\n'));
+    const values = (f) => JSON.parse(host('check', '--json', f).stdout).settings;
+    assert.equal(JSON.stringify(values(file)) === JSON.stringify(values(meant)), same, text);
+  }
   await page.close();
 });
 
@@ -486,6 +583,141 @@ for (const [width, height] of [[1366, 768], [390, 844]]) {
   });
 }
 
+for (const [width, height] of [[1366, 768], [390, 844]]) {
+  test(`at ${width}x${height} the settings text wraps long lines, and no heading or value of the frames breaks`, async () => {
+    const { page } = await openLab({ width, height });
+    await loadExample(page, 'two-left-three-right');
+    for (const line of ['reverser 0', 'brake 9', 'key H', 'frame', 'key H', 'frame']) await play(page, line);
+    // The comments at the top of the file read whole, with no sideways scrolling.
+    const editor = await page.$eval('#ini .cm-scroller', (el) => ({
+      sideways: el.scrollWidth - el.clientWidth,
+      first: el.querySelector('.cm-line').getBoundingClientRect().height / parseFloat(getComputedStyle(el).lineHeight),
+    }));
+    assert.ok(editor.sideways <= 0, `the settings text is ${editor.sideways} px too wide`);
+    assert.ok(editor.first >= 1.9, `line 1 takes ${editor.first} lines`);
+    for (const language of ['en', 'ja']) {
+      await page.select('#language', language);
+      const broken = await page.evaluate(() => {
+        // How many lines an element's text takes.
+        const lines = (el) => {
+          const range = document.createRange();
+          range.selectNodeContents(el);
+          return new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top))).size;
+        };
+        return [...document.querySelectorAll('#log th, #log td:not(.calls)')]
+          .filter((el) => el.textContent.trim() && lines(el) > 1).map((el) => el.textContent);
+      });
+      assert.deepEqual(broken, [], language);
+      // The sound column holds both elements the key writes.
+      assert.match(await page.$eval('#log tbody tr:last-child td:last-child', (el) => el.textContent), /^\[20\]=\d \[21\]=\d$/);
+    }
+    await page.select('#language', 'en');
+    await page.close();
+  });
+}
+
+test('at 390x844 what the train does takes a tenth of the window at most, and covers nothing at its end', async () => {
+  const { page } = await openLab({ width: 390, height: 844 });
+  await loadExample(page, 'two-left-three-right');
+  for (const line of ['reverser 0', 'brake 9', 'key H', 'frame']) await play(page, line);
+  for (const language of ['en', 'ja']) {
+    await page.select('#language', language);
+    await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+    const seen = await page.evaluate(() => {
+      const bar = document.getElementById('train-now').getBoundingClientRect();
+      const last = document.querySelector('main').getBoundingClientRect();
+      return { height: bar.height, top: bar.top, bottom: bar.bottom, end: last.bottom, fixed: getComputedStyle(document.getElementById('train-now')).position };
+    });
+    assert.equal(seen.fixed, 'fixed', language);
+    assert.ok(seen.height <= 844 / 10, `${language}: the bar is ${seen.height} px high`);
+    assert.ok(seen.end <= seen.top, `${language}: the page ends at ${seen.end}, under the bar from ${seen.top}`);
+  }
+  await page.select('#language', 'en');
+  // In a window too short to spare even that, it stays in its place on the page.
+  await page.setViewport({ width: 390, height: 440 });
+  assert.notEqual(await page.$eval('#train-now', (el) => getComputedStyle(el).position), 'fixed');
+  await page.close();
+});
+
+test('the key\'s handle runs through no text of the drawing, at any position of any key', async () => {
+  const { page } = await openLab();
+  // Where the handle, with the halo of each text, meets one.
+  const crossed = () => page.evaluate(() => {
+    const svg = document.querySelector('#key-drawing svg');
+    const handle = svg.querySelector('.handle');
+    const [x1, y1, x2, y2] = ['x1', 'y1', 'x2', 'y2'].map((name) => Number(handle.getAttribute(name)));
+    const half = parseFloat(getComputedStyle(handle).strokeWidth) / 2;
+    // The round end reaches half the width beyond the line's end.
+    const length = Math.hypot(x2 - x1, y2 - y1);
+    const reach = (length + half) / length;
+    const found = [];
+    for (const text of svg.querySelectorAll('text')) {
+      const box = text.getBBox();
+      const margin = half + parseFloat(getComputedStyle(text).strokeWidth) / 2;
+      for (let i = 0; i <= 200; ++i) {
+        const x = x1 + (x2 - x1) * reach * (i / 200);
+        const y = y1 + (y2 - y1) * reach * (i / 200);
+        if (x > box.x - margin && x < box.x + box.width + margin && y > box.y - margin && y < box.y + box.height + margin) {
+          found.push(text.textContent);
+          break;
+        }
+      }
+    }
+    return found;
+  });
+  const long = (n) => Array.from({ length: n }, (_, i) => `${i + 1}=-2147483648`).join('\n');
+  const keys = [
+    [0, 2, ''], [0, 3, ''], [2, 2, ''], [3, 3, ''],
+    [2, 2, `[KeyIndexLeft]\n${long(2)}\n[KeyIndexRight]\n${long(2)}\n`],
+    [3, 3, `[KeyIndexLeft]\n${long(3)}\n[KeyIndexRight]\n${long(3)}\n`],
+    [2, 3, '[KeyIndexLeft]\n1=11\n2=12\n[KeyIndexRight]\n1=21\n2=22\n3=23\n'],
+  ];
+  for (const [left, right, values] of keys) {
+    await paste(page, `[SetSpec]\nECB=0\nLeftKeySw=${left}\nRightKeySw=${right}\n${values}`);
+    await page.click('#initialize');
+    await page.click('[data-reverser="0"]');
+    for (let i = 0; i < left; ++i) await page.click('[data-key="D"]');
+    for (let p = -left; p <= right; ++p) {
+      if (p > -left) await page.click('[data-key="E"]');
+      assert.deepEqual(await crossed(), [], `${left} left, ${right} right, at ${p}`);
+    }
+  }
+  await page.close();
+});
+
+test('a change of language tells the frames and the notes again in it', async () => {
+  const { page } = await openLab();
+  await loadExample(page, 'two-left-three-right');
+  for (const line of ['reverser 0', 'brake 9', 'key H', 'frame', 'frame']) await play(page, line);
+  await paste(page, '; Zugf\u00FChrer\n[SetSpec]\nECB=0\n');
+  await page.click('#save-ini');
+  await setValue(page, '#notches', 'x', 'change');
+  const shown = () => page.evaluate(() => ({
+    rows: [...document.querySelectorAll('#log tbody tr')].map((row) => [...row.cells].map((cell) => cell.textContent)),
+    notes: ['file-note', 'notches-error'].map((id) => document.getElementById(id).textContent),
+  }));
+  const english = await shown();
+  assert.deepEqual(english.rows.map((row) => row[0]), ['start', '1', '2']);
+  assert.match(english.rows[0][1], /^A new run, as the simulator starts one:\nvehicle 8: emergency brake is 9\n/);
+  assert.match(english.rows[1][1], /^reverser 0 \(neutral\)\nbrake 9 \(emergency\)\nkey H: turned 0 -> 1$/);
+  assert.match(english.notes[0], /^Saved Dravenlox\.ini/);
+  assert.match(english.notes[1], /^Brake notches/);
+  await page.select('#language', 'ja');
+  const japanese = await shown();
+  const words = /[\u3040-\u30ff\u4e00-\u9fff]/;
+  assert.match(japanese.rows[0][0], words);
+  assert.match(japanese.rows[0][1].split('\n')[0], words);
+  assert.match(japanese.rows[0][1].split('\n')[1], /^vehicle 8: .*[\u3040-\u30ff\u4e00-\u9fff]/);
+  assert.match(japanese.rows[1][1].split('\n')[2], /^key H: .*[\u3040-\u30ff\u4e00-\u9fff]/);
+  assert.doesNotMatch(japanese.rows[1][1], /turned|neutral|emergency/);
+  // What the frames did is the same in any language.
+  assert.deepEqual(japanese.rows.map((row) => row.slice(2)), english.rows.map((row) => row.slice(2)));
+  for (const note of japanese.notes) assert.match(note, words);
+  await page.select('#language', 'en');
+  assert.deepEqual(await shown(), english);
+  await page.close();
+});
+
 test('at 200 % zoom the page needs no sideways scrolling', async () => {
   const { page } = await openLab({ width: 640, height: 450 });
   const overflow = await page.evaluate(() =>
@@ -557,6 +789,54 @@ test('Save as session replays with dravenlox-host against the Linux module', asy
   fs.writeFileSync(saved, text);
   const replay = host('run', '--settings', settings, saved);
   assert.equal(replay.status, 0, `${replay.stderr}\n${text}`);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a saved session starts its run as the simulator does, before any frame, and replays', async () => {
+  const { page, problems } = await openLab();
+  page.on('dialog', (dialog) => dialog.accept());
+  const ini = path.join(scratch, 'run-start', 'Dravenlox.ini');
+  fs.mkdirSync(path.dirname(ini), { recursive: true });
+  const sides = '[SetSpec]\nLeftKeySw=1\nRightKeySw=2\n[KeyIndexLeft]\n1=5\n[KeyIndexRight]\n1=6\n2=7\n';
+  const none = '[SetSpec]\nLeftKeySw=0\nRightKeySw=0\n';
+  // Each from a run started at a Load of examples/defaults.ini (one right
+  // position): what was done up to the Initialize the session starts from,
+  // with the settings that Initialize reads, and what was done after it.
+  const cases = [
+    ['right after Initialize', sides, ['initialize'], []],
+    ['frames run before Initialize was pressed', sides, ['frame', 'frame', 'initialize'], ['reverser 0', 'brake 9', 'key E', 'frame']],
+    // Turns with no frame after them: their sounds are still to play.
+    ['a turn to off just before Initialize', sides, ['frame', 'reverser 0', 'brake 9', 'key E', 'frame', 'key D', 'initialize'], ['frame', 'frame']],
+    ['a turn away from off just before Initialize', sides, ['reverser 0', 'brake 9', 'key E', 'initialize'], ['frame']],
+    ['a turn each way just before Initialize', sides, ['frame', 'reverser 0', 'brake 9', 'key E', 'key D', 'initialize'], ['frame']],
+    // No position to turn to, so no call gives the sound the turn left:
+    // the first frame leaves that one unchecked.
+    ['a turn, then settings without positions', none, ['frame', 'reverser 0', 'brake 9', 'key E', 'initialize'], ['frame']],
+  ];
+  for (const [what, settings, before, after] of cases) {
+    await loadExample(page, 'defaults');
+    await paste(page, settings);
+    for (const line of [...before, ...after]) await play(page, line);
+    const text = await page.evaluate(() => window.lab.sessionText());
+    const calls = text.split('\n').filter((line) => line && !line.startsWith('#'));
+    assert.deepEqual(calls.slice(0, 2), ['vehicle 8', 'initialize'], `${what}:\n${text}`);
+    // A check after each of the author's frames; the first checks both
+    // sounds where calls in the run could bring the module to them.
+    const expects = calls.filter((line) => line.startsWith('expect'));
+    assert.equal(expects.length, after.filter((line) => line === 'frame').length, what);
+    if (expects.length) {
+      assert.match(expects[0], settings === none ? /sound\[10\]=\d$/ : /sound\[10\]=\d sound\[11\]=\d$/, `${what}:\n${text}`);
+    }
+    fs.writeFileSync(ini, await page.evaluate(() => window.lab.text()));
+    const session = path.join(path.dirname(ini), 'lab.session');
+    fs.writeFileSync(session, text);
+    const replay = host('run', '--json', '--settings', ini, session);
+    assert.equal(replay.status, 0, `${what}: ${replay.stderr}\n${text}`);
+    // The replay's first frame has the run's start before it.
+    const first = frames(replay.stdout.split('\n').filter(Boolean))[0];
+    if (first) assert.match(first.calls.join('\n'), /^vehicle 8: .*\ninitialize: /s, `${what}:\n${text}`);
+  }
   assert.deepEqual(problems, []);
   await page.close();
 });
