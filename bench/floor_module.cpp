@@ -3,7 +3,7 @@
 #include "host/exports.h"
 
 // Each takes its arguments, and does nothing with them.
-#define DRAVENLOX_EMPTY_EXPORT(name, result, parameters, arguments)                               \
+#define DRAVENLOX_EMPTY_EXPORT(name, result, parameters, arguments)                                \
     result name parameters noexcept {                                                              \
         [](const auto&...) {} arguments;                                                           \
         return result();                                                                           \
