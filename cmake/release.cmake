@@ -14,6 +14,12 @@ function(dravenlox_release_text source destination)
   file(READ ${source} text)
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
   string(REPLACE "@VERSION@" "${PROJECT_VERSION}" text "${text}")
+  if(source MATCHES "[.]md$")
+    # Read in Notepad, not rendered: links as their text and address, code
+    # without its backticks.
+    string(REGEX REPLACE "\\[([^]\n]+)\\]\\(([^)\n]+)\\)" "\\1 (\\2)" text "${text}")
+    string(REPLACE "`" "" text "${text}")
+  endif()
   file(READ ${source} bytes HEX)
   string(REGEX REPLACE "(..)" " \\1" bytes "${bytes}")
   string(REGEX MATCH " [89a-f]" beyond_ascii "${bytes}")
