@@ -79,9 +79,10 @@ for session in examples/*.session; do
 done
 # A double-click gives the tool a console of its own (a terminal of its own
 # under Wine): it checks the file beside it and waits for Enter. Started
-# from a Command Prompt it never waits.
+# from a Command Prompt it never waits. The terminal is wide, so that the
+# folder's path stands on one line of it.
 step "started alone, it checks and waits for Enter" sh -c '
-  (sleep 2; printf "\r") | timeout 60 script -qec "wine ./dravenlox-host.exe" /dev/null >"$0"
+  (sleep 2; printf "\r") | timeout 60 script -qec "stty cols 500; wine ./dravenlox-host.exe" /dev/null >"$0"
   status=$?
   # What the console showed, without the terminal'"'"'s cursor moves.
   screen() { sed -e "s/\x1b\[?25[lh]//g" -e "s/\x1b\[K\x1b\[1C/ /g" -e "s/\x1b\[[0-9;]*[A-Za-z]//g" | tr -d "\r"; }
@@ -91,7 +92,7 @@ step "started alone, it checks and waits for Enter" sh -c '
     screen <"$0" | grep -q "^no warnings" &&
     screen <"$0" | grep -q "^Press Enter to close"' "$work/screen" "$here"
 step "started from a Command Prompt, it does not wait" sh -c '
-  sleep 5 | timeout 60 script -qec "wine cmd /c dravenlox-host.exe check" /dev/null >"$0"
+  sleep 5 | timeout 60 script -qec "stty cols 500; wine cmd /c dravenlox-host.exe check" /dev/null >"$0"
   status=$?
   cat "$0"
   [ "$status" -eq 0 ] && grep -qF "$1" "$0" && ! grep -q "Press" "$0"' "$work/screen" "$here"
