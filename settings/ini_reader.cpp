@@ -152,15 +152,14 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
     }
 }
 
-// A file that starts with the little-endian UTF-16 byte order mark is UTF-16
-// text, as the platform reads it; we hand its text on as UTF-8.
-void DecodeUtf16(std::string_view bytes, std::string& out) {
-    out.clear();
-    out.reserve(bytes.size() / 2);
+} // namespace
+
+void AppendUtf16(std::string_view bytes, bool big_endian, std::string& out) {
+    out.reserve(out.size() + bytes.size() / 2);
     auto unit = [&](std::size_t i) {
         const auto a = static_cast<unsigned char>(bytes[i]);
         const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        return static_cast<std::uint32_t>(b << 8 | a);
+        return static_cast<std::uint32_t>(big_endian ? (a << 8 | b) : (b << 8 | a));
     };
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         std::uint32_t c = unit(i);
@@ -177,8 +176,6 @@ void DecodeUtf16(std::string_view bytes, std::string& out) {
         AppendUtf8(out, c);
     }
 }
-
-} // namespace
 
 std::string_view Trim(std::string_view s) {
     return TrimWith(s, IsBlankInFile);
@@ -225,7 +222,8 @@ void Parse(std::string_view bytes, Document& doc) {
         doc.sections.emplace_back();
         return;
     case Encoding::Utf16LittleEndian:
-        DecodeUtf16(bytes.substr(kUtf16LittleEndianMark.size()), doc.text);
+        // The platform reads it as UTF-16 text; we hand its text on as UTF-8.
+        AppendUtf16(bytes.substr(kUtf16LittleEndianMark.size()), false, doc.text);
         break;
     case Encoding::Bytes:
         // A UTF-8 byte order mark is not skipped: Windows reads it as part of

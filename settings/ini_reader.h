@@ -87,6 +87,10 @@ std::int32_t GetInt(const Document& doc, std::string_view section, std::string_v
 std::size_t GetString(const Document& doc, std::string_view section, std::string_view key,
                       std::string_view fallback, char* buffer, std::size_t size);
 
+// UTF-16 text (after its byte order mark) appended to `out` as UTF-8; a half
+// character at the end is dropped, a lone surrogate becomes U+FFFD.
+void AppendUtf16(std::string_view bytes, bool big_endian, std::string& out);
+
 // The number the profile reader makes of a value's text.
 std::int32_t ParseInteger(std::string_view text);
 

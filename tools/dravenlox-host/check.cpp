@@ -21,6 +21,8 @@
 #include "settings/ini_reader.h"
 #include "settings/profile.h"
 #include "settings/settings.h"
+#include "settings_text.h"
+#include "windows_text.h"
 
 namespace dravenlox::standin {
 namespace {
@@ -76,43 +78,6 @@ std::string KeyWithCode(std::int32_t code) {
 
 std::string Quote(std::string_view s) {
     return "'" + Shown(s) + "'";
-}
-
-// The length of the UTF-8 sequence at the start of `s`, 0 when there is
-// none (a stray byte, an overlong or cut sequence).
-std::size_t Utf8Sequence(std::string_view s) {
-    const auto lead = static_cast<unsigned char>(s[0]);
-    std::size_t n = 0;
-    std::uint32_t min = 0;
-    if (lead < 0x80) {
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        n = 2;
-        min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        n = 3;
-        min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        n = 4;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (s.size() < n) {
-        return 0;
-    }
-    std::uint32_t code = lead & (0x7FU >> n);
-    for (std::size_t i = 1; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if ((c & 0xC0) != 0x80) {
-            return 0;
-        }
-        code = (code << 6) | (c & 0x3FU);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
-        return 0;
-    }
-    return n;
 }
 
 #ifdef _WIN32
@@ -759,15 +724,8 @@ std::string Shown(std::string_view text) {
     std::string decoded;
 #ifdef _WIN32
     if (!IsUtf8(text)) {
-        const int n = static_cast<int>(text.size());
-        std::wstring wide(text.size(), L'\0');
-        wide.resize(static_cast<std::size_t>(
-            MultiByteToWideChar(CP_ACP, 0, text.data(), n, wide.data(), n)));
-        const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                             nullptr, 0, nullptr, nullptr);
-        decoded.resize(static_cast<std::size_t>(size > 0 ? size : 0));
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), decoded.data(),
-                            size, nullptr, nullptr);
+        // Not UTF-8: the system's code page, as Windows reads the file.
+        decoded = NarrowFrom(WideFrom(text, kSystemCodePage));
         text = decoded;
     }
 #endif

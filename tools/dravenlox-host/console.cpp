@@ -5,6 +5,8 @@
 #include <streambuf>
 #include <string>
 #include <windows.h>
+
+#include "windows_text.h"
 #endif
 
 namespace dravenlox::standin {
@@ -68,20 +70,17 @@ class ConsoleText : public std::streambuf {
         if (n == 0) {
             return;
         }
-        const int size = static_cast<int>(n);
-        std::wstring wide(n, L'\0');
         // Bytes that are no UTF-8 (a file's own text, shown as it stands)
         // become U+FFFD rather than vanishing.
-        const int length = MultiByteToWideChar(CP_UTF8, 0, pending_.data(), size, wide.data(),
-                                               static_cast<int>(wide.size()));
-        for (int written = 0; written < length;) {
+        const std::wstring wide = WideFrom(std::string_view(pending_).substr(0, n));
+        for (std::size_t written = 0; written < wide.size();) {
             DWORD done = 0;
             if (!WriteConsoleW(console_, wide.data() + written,
-                               static_cast<DWORD>(length - written), &done, nullptr) ||
+                               static_cast<DWORD>(wide.size() - written), &done, nullptr) ||
                 done == 0) {
                 break;
             }
-            written += static_cast<int>(done);
+            written += done;
         }
         pending_.erase(0, n);
     }

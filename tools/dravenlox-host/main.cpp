@@ -25,6 +25,7 @@
 #include "runner.h"
 #include "session.h"
 #include "settings/settings.h"
+#include "windows_text.h"
 
 namespace fs = std::filesystem;
 using namespace dravenlox;
@@ -78,7 +79,7 @@ std::string SystemLanguage() {
     wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
     if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name,
                          LOCALE_NAME_MAX_LENGTH, 0) > 0) {
-        return Utf8FromPath(fs::path(name));
+        return NarrowFrom(name);
     }
     return {};
 #else
@@ -192,7 +193,7 @@ std::vector<std::string> Arguments(int argc, char** argv) {
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
     for (int i = 0; wide != nullptr && i < count; ++i) {
-        out.push_back(Utf8FromPath(fs::path(wide[i])));
+        out.push_back(NarrowFrom(wide[i]));
     }
     LocalFree(wide);
     return out;

@@ -8,6 +8,7 @@
 
 #include "files.h"
 #include "settings/settings.h"
+#include "windows_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -39,27 +40,6 @@ void AddLines(std::string_view text, std::vector<std::string>& lines) {
 }
 
 #ifdef _WIN32
-std::string Utf8FromWide(const wchar_t* text, std::size_t length) {
-    if (length == 0) {
-        return {};
-    }
-    const int n = static_cast<int>(length);
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, n, nullptr, 0, nullptr, nullptr);
-    std::string out(size > 0 ? static_cast<std::size_t>(size) : 0U, '\0');
-    if (size > 0) {
-        WideCharToMultiByte(CP_UTF8, 0, text, n, out.data(), size, nullptr, nullptr);
-    }
-    return out;
-}
-
-std::wstring WideFromUtf8(const std::string& text) {
-    const int n = static_cast<int>(text.size());
-    std::wstring wide(text.size(), L'\0');
-    wide.resize(static_cast<std::size_t>(
-        n > 0 ? MultiByteToWideChar(CP_UTF8, 0, text.data(), n, wide.data(), n) : 0));
-    return wide;
-}
-
 // Where the module finds its settings: what it asks of the system about
 // itself, and the settings load's own rule for the file beside it.
 void Locate(void* handle, LoadedModule& module) {
@@ -67,18 +47,18 @@ void Locate(void* handle, LoadedModule& module) {
     const DWORD n = GetModuleFileNameW(static_cast<HMODULE>(handle), name.data(),
                                        static_cast<DWORD>(name.size()));
     name.resize(n < name.size() ? n : 0);
-    module.file = Utf8FromWide(name.c_str(), name.size());
+    module.file = NarrowFrom(name);
     PathChar settings[kPathCapacity];
     if (!name.empty() && name.size() < kPathCapacity &&
         PathBeside(name.c_str(), kSettingsFileName, settings, kPathCapacity)) {
-        module.settings_file = Utf8FromWide(settings, std::wcslen(settings));
+        module.settings_file = NarrowFrom(settings);
     }
 }
 
 void* Open(const std::string& path, Message& why) {
     // No error dialog for a file that is no module: say it and go on.
     // The path is UTF-8; the wide form finds a folder named in any script.
-    const std::wstring wide = WideFromUtf8(path);
+    const std::wstring wide = WideFrom(path);
     const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     HMODULE h = LoadLibraryW(wide.c_str());
     const DWORD code = GetLastError();
@@ -131,12 +111,9 @@ LONG CALLBACK OnDebugString(EXCEPTION_POINTERS* pointers) {
     } else {
         // The narrow form is in the system's code page (Wine sends only it).
         const auto* text = reinterpret_cast<const char*>(r->ExceptionInformation[1]);
-        const int n = static_cast<int>(strnlen(text, length));
-        wide.resize(static_cast<std::size_t>(n));
-        wide.resize(static_cast<std::size_t>(
-            n > 0 ? MultiByteToWideChar(CP_ACP, 0, text, n, wide.data(), n) : 0));
+        wide = WideFrom(std::string_view(text, strnlen(text, length)), kSystemCodePage);
     }
-    AddLines(Utf8FromWide(wide.c_str(), wide.size()), *g_caught);
+    AddLines(NarrowFrom(wide), *g_caught);
     return EXCEPTION_CONTINUE_EXECUTION;
 }
 
@@ -337,18 +314,7 @@ std::vector<std::string> EndDebugCapture(DebugCapture& capture) {
 
 std::string AsNarrowDebugText(const std::string& text) {
 #ifdef _WIN32
-    const std::wstring wide = WideFromUtf8(text);
-    const int n = static_cast<int>(wide.size());
-    std::string narrow(wide.size() * 2, '\0');
-    narrow.resize(static_cast<std::size_t>(
-        n > 0 ? WideCharToMultiByte(CP_ACP, 0, wide.data(), n, narrow.data(),
-                                    static_cast<int>(narrow.size()), nullptr, nullptr)
-              : 0));
-    const int m = static_cast<int>(narrow.size());
-    std::wstring back(narrow.size(), L'\0');
-    back.resize(static_cast<std::size_t>(
-        m > 0 ? MultiByteToWideChar(CP_ACP, 0, narrow.data(), m, back.data(), m) : 0));
-    return Utf8FromWide(back.c_str(), back.size());
+    return NarrowFrom(WideFrom(NarrowFrom(WideFrom(text), kSystemCodePage), kSystemCodePage));
 #else
     return text;
 #endif

@@ -9,68 +9,6 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
 
-void AppendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-std::string FromUtf16(std::string_view bytes, bool big_endian) {
-    std::string out;
-    auto unit = [&](std::size_t i) {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        return static_cast<std::uint32_t>(big_endian ? (a << 8 | b) : (b << 8 | a));
-    };
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        std::uint32_t c = unit(i);
-        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
-            const std::uint32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        if (c >= 0xD800 && c < 0xE000) {
-            out += kReplacement;
-        } else {
-            AppendUtf8(out, c);
-        }
-    }
-    return out;
-}
-
-// The length of the UTF-8 sequence at `i`, 0 when there is none.
-std::size_t Sequence(std::string_view s, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    const std::size_t n = lead < 0x80             ? 1
-                          : (lead & 0xE0) == 0xC0 ? 2
-                          : (lead & 0xF0) == 0xE0 ? 3
-                          : (lead & 0xF8) == 0xF0 ? 4
-                                                  : 0;
-    if (n == 0 || i + n > s.size() || (n == 2 && lead < 0xC2)) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    return n;
-}
-
 // Where the line holding `at` ends (before its line end).
 std::size_t LineEnd(std::string_view text, std::size_t at) {
     while (at < text.size() && text[at] != '\n' && text[at] != '\r') {
@@ -85,20 +23,59 @@ std::size_t Offset(std::string_view text, std::string_view part) {
 
 } // namespace
 
+std::size_t Utf8Sequence(std::string_view s) {
+    const auto lead = static_cast<unsigned char>(s[0]);
+    std::size_t n = 0;
+    std::uint32_t min = 0;
+    if (lead < 0x80) {
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        n = 2;
+        min = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        n = 3;
+        min = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        n = 4;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (s.size() < n) {
+        return 0;
+    }
+    std::uint32_t code = lead & (0x7FU >> n);
+    for (std::size_t i = 1; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if ((c & 0xC0) != 0x80) {
+            return 0;
+        }
+        code = (code << 6) | (c & 0x3FU);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
+        return 0;
+    }
+    return n;
+}
+
 ShownFile TextOfFile(std::string_view bytes) {
+    ShownFile shown;
     switch (ini::EncodingOf(bytes)) {
     case ini::Encoding::Utf16LittleEndian:
-        return {FromUtf16(bytes.substr(2), false), FileText::Utf16LittleEndian};
+        ini::AppendUtf16(bytes.substr(2), false, shown.text);
+        shown.kind = FileText::Utf16LittleEndian;
+        return shown;
     case ini::Encoding::Utf16BigEndian:
-        return {FromUtf16(bytes.substr(2), true), FileText::Utf16BigEndian};
+        ini::AppendUtf16(bytes.substr(2), true, shown.text);
+        shown.kind = FileText::Utf16BigEndian;
+        return shown;
     case ini::Encoding::Bytes:
         break;
     }
-    ShownFile shown;
     shown.kind = bytes.starts_with(ini::kUtf8Mark) ? FileText::Utf8Mark : FileText::Plain;
     shown.text.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t n = Sequence(bytes, i);
+        const std::size_t n = Utf8Sequence(bytes.substr(i));
         if (n == 0) {
             shown.text += kReplacement;
             shown.kind = FileText::NotUtf8;

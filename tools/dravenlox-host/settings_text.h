@@ -22,6 +22,10 @@ struct ShownFile {
     FileText kind = FileText::Plain;
 };
 
+// The length of the UTF-8 sequence that starts `s`; 0 where there is none
+// (a stray byte, a sequence cut short or overlong, a surrogate).
+std::size_t Utf8Sequence(std::string_view s);
+
 // The text an editor shows for a file's bytes. The module reads the bytes
 // themselves; the text is for the eye (and settings need ASCII only, so an
 // ANSI file's letters beyond ASCII matter to no setting).
