@@ -263,39 +263,43 @@ std::set<std::string> Arguments(std::string_view text) {
     return names;
 }
 
-// As a C++ literal: bytes beyond ASCII in octal, which no following
-// character can lengthen.
-std::string CppLiteral(std::string_view text) {
+// `text` in double quotes, with '"', '\\' and line ends escaped as C++,
+// JSON and .po files all read them; `other` writes any other character.
+template <typename Other> std::string Quoted(std::string_view text, Other other) {
     std::string out = "\"";
     for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
         } else if (c == '\n') {
             out += "\\n";
-        } else if (u < 0x20 || u >= 0x7F) {
+        } else {
+            other(out, c);
+        }
+    }
+    return out + "\"";
+}
+
+// As a C++ literal: bytes beyond ASCII in octal, which no following
+// character can lengthen.
+std::string CppLiteral(std::string_view text) {
+    return Quoted(text, [](std::string& out, char c) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x7F) {
             char octal[5];
             std::snprintf(octal, sizeof octal, "\\%03o", u);
             out += octal;
         } else {
             out += c;
         }
-    }
-    return out + "\"";
+    });
 }
 
 // As a JSON string, for the page.
 std::string JsonString(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
+    return Quoted(text, [](std::string& out, char c) {
         const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (u < 0x20) {
+        if (u < 0x20) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\u%04x", u);
             out += hex;
@@ -304,23 +308,11 @@ std::string JsonString(std::string_view text) {
         } else {
             out += c;
         }
-    }
-    return out + "\"";
+    });
 }
 
 std::string PoString(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
+    return Quoted(text, [](std::string& out, char c) { out += c; });
 }
 
 void Write(const std::string& path, const std::string& text) {
