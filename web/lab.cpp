@@ -152,10 +152,14 @@ Json RowLines(const LogRow& row, Language language) {
     return lines;
 }
 
-const LogRow& AddRow(Lab& lab, LogRow row) {
-    // A run started with no frame after it is replaced, as the page
-    // replaces its row: nothing was run in it.
+// Adds a row to the log, and answers it for the page: its id, its lines,
+// the row it replaces (a run started with no frame after it: nothing was
+// run in it), and the oldest row still kept. The page keeps what the core
+// keeps, by these.
+Json AddRow(Lab& lab, LogRow row) {
+    Json replaces;
     if (row.start && !lab.log.empty() && lab.log.back().start) {
+        replaces = lab.log.back().id;
         lab.log.pop_back();
     }
     row.id = lab.next_row++;
@@ -163,16 +167,19 @@ const LogRow& AddRow(Lab& lab, LogRow row) {
     while (lab.log.size() > kLogRows) {
         lab.log.pop_front();
     }
-    return lab.log.back();
+    const LogRow& added = lab.log.back();
+    return {{"row", added.id},
+            {"lines", RowLines(added, lab.language)},
+            {"replaces", replaces},
+            {"first", lab.log.front().id}};
 }
 
 // What the frames run by a call showed, in the page's language: for each,
-// its row and the calls before it and the notice, if any.
+// its row of the log, the calls before it and the notice, if any.
 Json Shown(Lab& lab) {
     Json shown = Json::array();
     for (const FrameResult& f : lab.frames) {
-        const LogRow& row = AddRow(lab, {0, false, f.notice, f.calls});
-        shown.push_back({{"row", row.id}, {"lines", RowLines(row, lab.language)}});
+        shown.push_back(AddRow(lab, {0, false, f.notice, f.calls}));
     }
     lab.frames.clear();
     return shown;
@@ -208,8 +215,8 @@ std::string Call(const std::string& line) {
 }
 
 // What the simulator does when a vehicle is loaded: the module loaded
-// afresh, the vehicle reported, and a run started. Answers the calls made,
-// told as a session's calls are, for the page to show.
+// afresh, the vehicle reported, and a run started. Answers the log's row of
+// the calls made, told as a session's calls are, for the page to show.
 std::string NewRun(int notches) {
     Lab& lab = TheLab();
     ModuleState& m = Module();
@@ -231,8 +238,7 @@ std::string NewRun(int notches) {
     }
     // They belong to no frame: the author's first frame starts from here.
     lab.runner.calls.clear();
-    const LogRow& row = AddRow(lab, std::move(start));
-    return Dump({{"ok", true}, {"row", row.id}, {"calls", RowLines(row, lab.language)}});
+    return Dump({{"ok", true}, {"shown", AddRow(lab, std::move(start))}});
 }
 
 // The language of what the page shows: "en", or a catalogue's code.

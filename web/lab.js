@@ -74,8 +74,7 @@
       const frame = JSON.parse(text);
       if (!('frame' in frame)) continue;
       lab.frames.push(text);
-      const row = answer.shown[shown++];
-      logFrame(frame, row?.row, row?.lines ?? frame.calls);
+      logFrame(frame, answer.shown[shown++]);
       last = frame;
     }
     const s = refresh();
@@ -552,7 +551,7 @@
     core.setSettings(settingsBytes());
     lab.vehicle = notches() ?? lab.vehicle ?? 8;
     const answer = JSON.parse(core.startRun(lab.vehicle));
-    logStart(answer.row, answer.calls);
+    logStart(answer.shown);
     check();
     const s = refresh();
     clearTrain(s);
@@ -865,8 +864,9 @@
   }
 
   // The log's rows as data, not words: each is drawn again in the page's
-  // language when it changes, its calls as the core tells them then.
-  const LOG_ROWS = 200; // as many as the core keeps
+  // language when it changes, its calls as the core tells them then. The
+  // page keeps the rows the core keeps: each answer names the row it
+  // replaces, if any, and the oldest kept.
   const logged = [];
   function rowOf(entry) {
     const cells = entry.start
@@ -884,17 +884,16 @@
     });
     return row;
   }
-  function logRow(entry) {
+  function logRow(entry, { replaces, first }) {
     const body = $('log').tBodies[0];
-    // A run started with nothing run in it is replaced by the next, not
-    // kept as an empty row; the core replaces its own the same way.
-    if (entry.start && logged.at(-1)?.start) {
-      logged.pop();
-      body.lastElementChild?.remove();
+    const replaced = logged.findIndex((e) => e.row === replaces);
+    if (replaced >= 0) {
+      logged.splice(replaced, 1);
+      body.rows[replaced].remove();
     }
     logged.push(entry);
     body.append(rowOf(entry));
-    while (logged.length > LOG_ROWS) {
+    while (logged[0].row < first) {
       logged.shift();
       body.firstElementChild.remove();
     }
@@ -902,20 +901,18 @@
     wrap.scrollTop = wrap.scrollHeight;
   }
   function redrawLog() {
-    for (const entry of logged) {
-      if (entry.row !== undefined) entry.lines = JSON.parse(core.retell(entry.row)) ?? entry.lines;
-    }
+    for (const entry of logged) entry.lines = JSON.parse(core.retell(entry.row)) ?? entry.lines;
     const wrap = $('log').parentElement;
     const scrolled = wrap.scrollTop;
     $('log').tBodies[0].replaceChildren(...logged.map(rowOf));
     wrap.scrollTop = scrolled;
   }
   // A frame, with the calls before it as the page's language tells them.
-  function logFrame(frame, row, lines) {
-    logRow({ start: false, row, frame, lines });
+  function logFrame(frame, shown) {
+    logRow({ start: false, row: shown.row, frame, lines: shown.lines }, shown);
   }
-  function logStart(row, lines) {
-    logRow({ start: true, row, lines });
+  function logStart(shown) {
+    logRow({ start: true, row: shown.row, lines: shown.lines }, shown);
   }
 
   // ---- start -------------------------------------------------------------------------

@@ -8,8 +8,8 @@ import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { pathToFileURL } from 'node:url';
-import puppeteer from 'puppeteer-core';
+
+import { launch, openPage, setValue } from './browser.mjs';
 
 const PAGE = process.env.LAB_PAGE;
 const HOST = process.env.DRAVENLOX_HOST;
@@ -20,31 +20,11 @@ for (const [name, value] of Object.entries({ LAB_PAGE: PAGE, DRAVENLOX_HOST: HOS
 }
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
-// The engine, headless, set to a language (`lang`, as a browser's own
-// language list has it), with a profile of its own.
-function launch(profile, lang = 'en-US') {
-  return puppeteer.launch(ENGINE === 'firefox'
-    ? {
-      browser: 'firefox',
-      executablePath: '/usr/bin/firefox-esr',
-      headless: true,
-      userDataDir: profile,
-      extraPrefsFirefox: { 'intl.accept_languages': lang, 'intl.locale.requested': lang },
-    }
-    : {
-      executablePath: '/usr/bin/chromium',
-      headless: true,
-      userDataDir: profile,
-      args: [`--lang=${lang}`, `--accept-lang=${lang}`, '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-        '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-    });
-}
-
 let browser;
 let scratch;
 before(async () => {
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'dravenlox-lab-'));
-  browser = await launch(path.join(scratch, 'profile'));
+  browser = await launch({ engine: ENGINE, profile: path.join(scratch, 'profile') });
 });
 after(async () => {
   await browser?.close();
@@ -53,34 +33,14 @@ after(async () => {
 
 // A fresh page, as an author opens it from disk: what it logs and asks for.
 // Each page starts with no text kept from an earlier one.
-async function openLab({ width = 1280, height = 900, before, keep = false, within = browser } = {}) {
-  const page = await within.newPage();
-  await page.setViewport({ width, height });
-  if (before) await before(page);
-  const problems = [];
-  const requests = [];
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
-  page.on('pageerror', (e) => problems.push(String(e)));
-  page.on('request', (r) => requests.push(r.url()));
-  const started = performance.now();
-  await page.goto(pathToFileURL(PAGE).href);
-  await page.waitForFunction(() => window.lab?.ready === true);
-  if (!keep) {
-    await page.evaluate(() => localStorage.clear());
-  }
-  await page.waitForFunction(() => window.lab.checks() > 0);
-  return { page, problems, requests, loadMs: performance.now() - started };
+function openLab({ within = browser, ...options } = {}) {
+  return openPage(within, PAGE, options);
 }
 
 function host(...args) {
   const run = spawnSync(HOST, args, { encoding: 'utf8' });
   return { status: run.status, stdout: run.stdout, stderr: run.stderr };
 }
-
-const setValue = (page, selector, value, event) => page.$eval(selector, (el, v, e) => {
-  el.value = v;
-  el.dispatchEvent(new Event(e, { bubbles: true }));
-}, value, event);
 
 // Sets the settings text as a paste would, and waits for its check.
 async function paste(page, text) {
@@ -870,7 +830,7 @@ test('frames run at 60 a second until stopped, and not after', async () => {
 });
 
 test('in a browser set to Japanese the page speaks Japanese, and no text is left in English', async () => {
-  const japanese = await launch(path.join(scratch, 'profile-ja'), 'ja');
+  const japanese = await launch({ engine: ENGINE, profile: path.join(scratch, 'profile-ja'), lang: 'ja' });
   try {
     const { page, problems } = await openLab({ within: japanese });
     assert.equal(await page.evaluate(() => document.documentElement.lang), 'ja');

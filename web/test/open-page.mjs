@@ -5,8 +5,8 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
-import puppeteer from 'puppeteer-core';
+
+import { launch, openPage } from './browser.mjs';
 
 const page = process.argv[2];
 if (!page || !fs.existsSync(page)) {
@@ -14,27 +14,16 @@ if (!page || !fs.existsSync(page)) {
   process.exit(2);
 }
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dravenlox-page-'));
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  userDataDir: profile,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const browser = await launch({ profile });
 const problems = [];
 try {
-  const tab = await browser.newPage();
-  tab.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
-  tab.on('pageerror', (e) => problems.push(String(e)));
-  tab.on('request', (r) => {
-    // The page's own worker comes from a blob: nothing leaves the machine.
-    if (!/^(file|data|blob):/.test(r.url())) problems.push(`request: ${r.url()}`);
-  });
-  await tab.goto(pathToFileURL(page).href);
-  await tab.waitForFunction(() => window.lab?.ready === true, { timeout: 30000 });
-  await tab.evaluate(() => localStorage.clear());
-  await tab.waitForFunction(() => window.lab.checks() > 0, { timeout: 30000 });
-  const check = await tab.$eval('#check', (el) => el.textContent);
+  const opened = await openPage(browser, page);
+  problems.push(...opened.problems);
+  // The page's own worker comes from a blob: nothing leaves the machine.
+  for (const url of opened.requests) {
+    if (!/^(file|data|blob):/.test(url)) problems.push(`request: ${url}`);
+  }
+  const check = await opened.page.$eval('#check', (el) => el.textContent);
   if (!/no warnings/.test(check)) problems.push(`the starter file is not checked clean: ${check}`);
 } catch (e) {
   problems.push(String(e));

@@ -5,8 +5,8 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
-import puppeteer from 'puppeteer-core';
+
+import { launch, openPage, setValue } from './browser.mjs';
 
 const [page, out] = process.argv.slice(2);
 if (!page || !fs.existsSync(page) || !out) {
@@ -14,27 +14,11 @@ if (!page || !fs.existsSync(page) || !out) {
   process.exit(2);
 }
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dravenlox-shots-'));
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  userDataDir: profile,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const browser = await launch({ profile });
 
 async function open(width, height) {
-  const tab = await browser.newPage();
-  await tab.setViewport({ width, height });
-  await tab.goto(pathToFileURL(page).href);
-  await tab.waitForFunction(() => window.lab?.ready === true);
-  await tab.evaluate(() => localStorage.clear());
-  await tab.waitForFunction(() => window.lab.checks() > 0);
-  return tab;
+  return (await openPage(browser, page, { width, height })).page;
 }
-const setValue = (tab, selector, value, event) => tab.$eval(selector, (el, v, e) => {
-  el.value = v;
-  el.dispatchEvent(new Event(e, { bubbles: true }));
-}, value, event);
 async function shoot(tab, name, element) {
   const file = path.join(out, name);
   if (element) {
