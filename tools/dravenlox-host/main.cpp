@@ -251,6 +251,11 @@ int RunSession(Options o) {
         o.settings = Absolute(o.settings);
     }
 
+    // Said before a copy of it is made, which would fail in other words.
+    if (auto problem = ModuleFileProblem(o.module)) {
+        Complain(*problem);
+        return kError;
+    }
     std::string module = o.module;
     ScratchFolder scratch;
     if (!o.settings.empty()) {

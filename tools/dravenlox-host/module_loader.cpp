@@ -249,19 +249,25 @@ template <typename F> bool Resolve(void* handle, const char* name, F& slot, std:
 
 } // namespace
 
-bool LoadModule(const std::string& path, LoadedModule& module, Message& error) {
-    module = LoadedModule{};
+std::optional<Message> ModuleFileProblem(const std::string& path) {
     // The loader's own words for these are no help: say them plainly.
     switch (KindOf(PathFromUtf8(path))) {
     case FileKind::Missing:
-        error = Msg("{path}: there is no such file", {{"path", path}});
-        return false;
+        return Msg("{path}: there is no such file", {{"path", path}});
     case FileKind::Folder:
-        error = Msg("{path}: it is a folder; name the module file in it", {{"path", path}});
-        return false;
+        return Msg("{path}: it is a folder; name the module file in it", {{"path", path}});
     case FileKind::NotPlain:
     case FileKind::Plain:
         break;
+    }
+    return std::nullopt;
+}
+
+bool LoadModule(const std::string& path, LoadedModule& module, Message& error) {
+    module = LoadedModule{};
+    if (auto problem = ModuleFileProblem(path)) {
+        error = std::move(*problem);
+        return false;
     }
     void* h = Open(path, error);
     if (h == nullptr) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct LoadedModule {
     std::string file;
     std::string settings_file;
 };
+
+// Why `path` (UTF-8) can be no module at all: there is no such file, or it
+// is a folder. None when there is a file to try.
+std::optional<Message> ModuleFileProblem(const std::string& path);
 
 // Loads `path` (UTF-8) and resolves every export. On failure nothing stays loaded
 // and `error` names the file and what is wrong with it (the missing export,
