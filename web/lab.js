@@ -301,6 +301,17 @@
   // ---- the form ------------------------------------------------------------------
 
   const fields = [...document.querySelectorAll('#form [data-key]')];
+  // Counts and elements take the module's limits, not limits of the page's.
+  {
+    const { limits } = state();
+    const limit = { positions: limits.maxPositions, element: limits.arrayLength - 1 };
+    for (const field of fields) {
+      if (field.dataset.limit) {
+        field.min = '0';
+        field.max = String(limit[field.dataset.limit]);
+      }
+    }
+  }
 
   // The value a setting takes, from what check reports of the text.
   function reported(report, name) {
