@@ -405,15 +405,26 @@ CheckReport CheckSettings(const std::string& path) {
             add(setting, Verbatim(std::to_string(value)));
         }
     }
-    auto table = [&](const char* section, const std::vector<std::int32_t>& values) {
-        bool any = false;
-        for (std::size_t n = 1; n <= values.size(); ++n) {
-            any = any || !Text(p, section, std::to_string(n).c_str()).empty();
+    // The positions each side that have no value in the file, asked once
+    // (on Windows every question opens the file): for the table's mark, and
+    // for the warning below.
+    auto without_value = [&](const char* section, std::size_t count) {
+        std::vector<std::int32_t> missing;
+        for (std::int32_t n = 1; static_cast<std::size_t>(n) <= count; ++n) {
+            if (Text(p, section, std::to_string(n).c_str()).empty()) {
+                missing.push_back(n);
+            }
         }
-        r.values.push_back({section, Verbatim(List(values)), any});
+        return missing;
     };
-    table(kKeyIndexLeft, s.KeyIndexLeft);
-    table(kKeyIndexRight, s.KeyIndexRight);
+    const std::vector<std::int32_t> missing_left =
+        without_value(kKeyIndexLeft, s.KeyIndexLeft.size());
+    const std::vector<std::int32_t> missing_right =
+        without_value(kKeyIndexRight, s.KeyIndexRight.size());
+    r.values.push_back({kKeyIndexLeft, Verbatim(List(s.KeyIndexLeft)),
+                        missing_left.size() < s.KeyIndexLeft.size()});
+    r.values.push_back({kKeyIndexRight, Verbatim(List(s.KeyIndexRight)),
+                        missing_right.size() < s.KeyIndexRight.size()});
 
     // Sections and keys as they stand in the file, by our reader (the one the
     // module uses off Windows, which has parsed it already there).
@@ -622,21 +633,12 @@ CheckReport CheckSettings(const std::string& path) {
     // Positions without a value are worth a word only where the author has
     // begun to give that side's values: without its section, every position
     // shows its number, as documented, and that is most likely what is meant.
-    auto defaulted = [&](const char* section, std::int32_t count, bool left) {
+    auto defaulted = [&](const char* section, const std::vector<std::int32_t>& missing, bool left) {
         bool section_present = false;
         for (const ini::Section& in_file : doc.sections) {
             section_present = section_present || ini::SameName(in_file.name, section);
         }
-        if (!section_present) {
-            return;
-        }
-        std::vector<std::int32_t> missing;
-        for (std::int32_t n = 1; n <= count; ++n) {
-            if (Text(p, section, std::to_string(n).c_str()).empty()) {
-                missing.push_back(n);
-            }
-        }
-        if (!missing.empty()) {
+        if (section_present && !missing.empty()) {
             const std::initializer_list<std::pair<const char*, std::string>> where = {
                 {"section", section}, {"positions", Runs(missing, 3)}};
             w.push_back(left ? Msg("[{section}] has no value for position {positions}: the panel "
@@ -647,8 +649,8 @@ CheckReport CheckSettings(const std::string& path) {
                                    where));
         }
     };
-    defaulted(kKeyIndexLeft, s.LeftKeySw, true);
-    defaulted(kKeyIndexRight, s.RightKeySw, false);
+    defaulted(kKeyIndexLeft, missing_left, true);
+    defaulted(kKeyIndexRight, missing_right, false);
     return r;
 }
 
