@@ -1,48 +1,21 @@
 // The Lab's binding: the page drives the module's very code (its exports,
-// settings load and key switch) through the stand-in's own session runner,
-// reference key and check, one session line at a time. Nothing here decides
-// what the key does; it hands text and bytes across, and tells the page the
-// module's state for its drawing.
+// settings load and key switch) through the workbench's session runner and
+// reference key, one session line at a time. Nothing here decides what the
+// key does; it hands text across, and tells the page what was run.
 #include <emscripten/bind.h>
-#include <emscripten/val.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <vector>
 
-#include "check.h"
-#include "files.h"
 #include "host/exports.h"
 #include "host/module_state.h"
-#include "messages.h"
+#include "lab.h"
 #include "recording.h"
-#include "reference.h"
-#include "runner.h"
 #include "session.h"
 #include "settings/settings.h"
-#include "settings_text.h"
 
-namespace {
-
-using namespace dravenlox;
-using namespace dravenlox::standin;
-using Json = nlohmann::ordered_json;
-
-// The module's folder in the page's memory: the settings file it reads at
-// Initialize, and the one that check looks over while the author types.
-constexpr char kModuleSettings[] = "/lab/Dravenlox.ini";
-constexpr char kDraftSettings[] = "/lab/draft.ini";
-// Built into the page: the examples and the starter settings file.
-constexpr char kExamples[] = "/examples";
-constexpr char kStarter[] = "/release/Dravenlox.ini";
+namespace dravenlox::lab {
 
 std::string Dump(const Json& json) {
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -69,59 +42,38 @@ emscripten::val ArrayOf(const std::string& bytes) {
                                             reinterpret_cast<const std::uint8_t*>(bytes.data())));
 }
 
-// What a row of the page's log told, kept as messages rather than words:
-// the page tells its rows again when its language changes.
-struct LogRow {
-    std::int64_t id = 0;
-    bool start = false; // a run started, no frame
-    std::optional<Message> notice;
-    std::vector<Message> calls;
-};
-// As many rows as the page's log shows.
-constexpr std::size_t kLogRows = 200;
-
-struct Lab {
-    ModuleApi api;
-    Runner runner;
-    std::ostringstream out;
-    std::ostringstream err;
-    std::vector<FrameResult> frames; // run by the last call
-    Language language = kEnglish;    // of what the page shows; JSON stays English
-    std::deque<LogRow> log;
-    std::int64_t next_row = 0;
-
-    Lab() {
-        // The exports, linked in: what the host would find by name.
+Lab::Lab() {
+    // The exports, linked in: what the host would find by name.
 #define DRAVENLOX_LINKED(name, result, parameters, arguments) api.name = &::name;
-        DRAVENLOX_EXPORTS(DRAVENLOX_LINKED)
+    DRAVENLOX_EXPORTS(DRAVENLOX_LINKED)
 #undef DRAVENLOX_LINKED
-        std::filesystem::create_directories("/lab");
-        // What the module entry does on attach: the settings file beside it.
-        std::snprintf(Module().settings_path.text, sizeof Module().settings_path.text, "%s",
-                      kModuleSettings);
-        Fresh();
-    }
+    std::filesystem::create_directories("/lab");
+    // What the module entry does on attach: the settings file beside it.
+    std::snprintf(Module().settings_path.text, sizeof Module().settings_path.text, "%s",
+                  kModuleSettings);
+    Fresh();
+}
 
-    // A runner as for a module just loaded.
-    void Fresh() {
-        runner = Runner{};
-        runner.api = &api;
-        runner.out = &out;
-        runner.err = &err;
-        runner.json = true;
-        runner.file = "lab";
-        runner.reference.settings_file = kModuleSettings;
-        runner.kept = &frames;
-        runner.language = language;
-        out.str({});
-        err.str({});
-    }
-};
+void Lab::Fresh() {
+    runner = Runner{};
+    runner.api = &api;
+    runner.out = &out;
+    runner.err = &err;
+    runner.json = true;
+    runner.file = "lab";
+    runner.reference.settings_file = kModuleSettings;
+    runner.kept = &frames;
+    runner.language = language;
+    out.str({});
+    err.str({});
+}
 
 Lab& TheLab() {
     static Lab lab;
     return lab;
 }
+
+namespace {
 
 std::vector<std::string> Lines(std::ostringstream& stream) {
     std::vector<std::string> lines;
@@ -248,74 +200,6 @@ void SetLanguage(const std::string& code) {
     lab.runner.language = lab.language;
 }
 
-// The settings file the module reads at the next Initialize.
-void SetSettings(emscripten::val bytes) {
-    TheLab();
-    WriteFile(kModuleSettings, BytesOf(bytes));
-}
-
-// The report both as check prints it, in the page's language, and as
-// check --json does.
-//
-// The full report, every warning in English, is made only when asked for
-// (LastReport): a file of megabytes can hold tens of thousands of warnings,
-// and the page, as the author types, needs their count and the values alone.
-CheckReport& Last() {
-    static CheckReport last;
-    return last;
-}
-
-Json Report(const CheckReport& report) {
-    std::ostringstream text;
-    PrintReport(report, text, false, TheLab().language);
-    Json values = Json::object();
-    for (const CheckedValue& v : report.values) {
-        values[v.name] = {{"value", Words(v.value, kEnglish)},
-                          {"from", v.from_file ? "file" : "default"}};
-    }
-    Last() = report;
-    return {{"text", text.str()}, {"settings", values}, {"count", report.warnings.size()}};
-}
-
-// The last report in full, as check --json prints it.
-std::string LastReport() {
-    return Dump(ReportJson(Last()));
-}
-
-// What check makes of a file's bytes, as text and as JSON.
-std::string CheckBytes(emscripten::val bytes) {
-    std::filesystem::create_directories("/lab");
-    WriteFile(kDraftSettings, BytesOf(bytes));
-    CheckReport report = CheckSettings(kDraftSettings);
-    report.path = Words(Msg("the settings text"), TheLab().language);
-    return Dump(Report(report));
-}
-
-// The same for the text in the page (as UTF-8), saved as the Lab saves it.
-std::string CheckText(emscripten::val text) {
-    std::filesystem::create_directories("/lab");
-    WriteFile(kDraftSettings, FileOfText(BytesOf(text)));
-    CheckReport report = CheckSettings(kDraftSettings);
-    report.path = Words(Msg("the settings text"), TheLab().language);
-    return Dump(Report(report));
-}
-
-// A file's bytes as the page shows them, and how they were read.
-std::string OpenFile(emscripten::val bytes) {
-    const ShownFile shown = TextOfFile(BytesOf(bytes));
-    const char* kinds[] = {"plain", "utf8-mark", "utf16-le", "utf16-be", "not-utf8"};
-    return Dump({{"text", shown.text}, {"kind", kinds[static_cast<int>(shown.kind)]}});
-}
-
-emscripten::val FileBytes(const std::string& text) {
-    return ArrayOf(FileOfText(text));
-}
-
-std::string SetInText(const std::string& text, const std::string& section, const std::string& key,
-                      const std::string& value) {
-    return WithSetting(text, section, key, value);
-}
-
 // Everything since the last Initialize as a session that replays it; empty
 // before the first.
 std::string SessionText() {
@@ -326,90 +210,14 @@ std::string SessionText() {
                             "  dravenlox-host run --settings Dravenlox.ini lab.session"});
 }
 
-// The module's settings (as of the last Initialize) and run-time state, for
-// the drawing of the key, with the host's limits.
-std::string State() {
-    TheLab();
-    const ModuleState& m = Module();
-    const PluginSettings& s = m.settings;
-    const PluginRuntime& r = m.runtime;
-    auto shown = [](std::int32_t element) { return element >= 0 && element < kHostArrayLength; };
-    Json keys = Json::array();
-    for (const KeyCodeName& k : kKeyCodeNames) {
-        keys.push_back(k.name);
-    }
-    return Dump({{"settings",
-                  {{"ECB", s.ECB},
-                   {"LeftKeySw", s.LeftKeySw},
-                   {"RightKeySw", s.RightKeySw},
-                   {"KeySwState", s.KeySwState},
-                   {"KeyClSound", s.KeyClSound},
-                   {"KeyOpSound", s.KeyOpSound},
-                   {"TurnLeft", s.TurnLeft},
-                   {"TurnLeftName", KeyName(s.TurnLeft)},
-                   {"TurnRight", s.TurnRight},
-                   {"TurnRightName", KeyName(s.TurnRight)},
-                   {"KeyIndexLeft", s.KeyIndexLeft},
-                   {"KeyIndexRight", s.KeyIndexRight}}},
-                 {"runtime",
-                  {{"KeyPosition", r.KeyPosition},
-                   {"OpSoundCommand", r.OpSoundCommand},
-                   {"ClSoundCommand", r.ClSoundCommand},
-                   {"DriverPower", r.DriverPower},
-                   {"DriverBrake", r.DriverBrake},
-                   {"DriverReverser", r.DriverReverser},
-                   {"EmergencyBrake", r.EmergencyBrake}}},
-                 // What the module writes at all: an element outside the
-                 // host's arrays never is.
-                 {"written",
-                  {{"panel", shown(s.KeySwState)},
-                   {"closeSound", shown(s.KeyClSound)},
-                   {"openSound", shown(s.KeyOpSound)}}},
-                 {"limits",
-                  {{"arrayLength", kHostArrayLength},
-                   {"maxPositions", kMaxKeyPositions},
-                   {"resetBrake", kResetBrake},
-                   {"resetReverser", kResetReverser}}},
-                 {"keys", keys}});
-}
-
-// The examples and the starter file built into the page.
-std::string Examples() {
-    Json examples = Json::object();
-    std::string text;
-    if (ReadFile(kStarter, text)) {
-        examples["starter"] = {{"ini", text}, {"session", ""}};
-    }
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(kExamples, ec)) {
-        files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
-        const std::string kind = file.extension() == ".ini" ? "ini" : "session";
-        if (ReadFile(file, text)) {
-            examples[file.stem().string()][kind] = text;
-        }
-    }
-    return Dump(examples);
-}
-
 } // namespace
+} // namespace dravenlox::lab
 
 EMSCRIPTEN_BINDINGS(dravenlox_lab) {
+    using namespace dravenlox::lab;
     emscripten::function("call", &Call);
     emscripten::function("setLanguage", &SetLanguage);
     emscripten::function("startRun", &NewRun);
-    emscripten::function("setSettings", &SetSettings);
-    emscripten::function("checkBytes", &CheckBytes);
-    emscripten::function("checkText", &CheckText);
-    emscripten::function("lastReport", &LastReport);
-    emscripten::function("openFile", &OpenFile);
-    emscripten::function("fileBytes", &FileBytes);
-    emscripten::function("withSetting", &SetInText);
-    emscripten::function("state", &State);
     emscripten::function("sessionText", &SessionText);
     emscripten::function("retell", &Retell);
-    emscripten::function("examples", &Examples);
 }

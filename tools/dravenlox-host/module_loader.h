@@ -7,18 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "host/export_list.h"
-#include "host/host_records.h"
 #include "messages.h"
+#include "module_api.h"
 
 namespace dravenlox::standin {
-
-// The module's exports, as the host finds them by name.
-struct ModuleApi {
-#define DRAVENLOX_API_SLOT(name, result, parameters, arguments) result(*name) parameters = nullptr;
-    DRAVENLOX_EXPORTS(DRAVENLOX_API_SLOT)
-#undef DRAVENLOX_API_SLOT
-};
 
 struct LoadedModule {
     void* handle = nullptr;
@@ -40,22 +32,5 @@ std::optional<Message> ModuleFileProblem(const std::string& path);
 // or the loader's own words).
 bool LoadModule(const std::string& path, LoadedModule& module, Message& error);
 void UnloadModule(LoadedModule& module);
-
-// Catches the lines a module sends for a debug-output viewer while it runs
-// one call (it tells what it read at Initialize). On Windows these are
-// OutputDebugString's, seen by a vectored exception handler before any
-// debugger would; elsewhere the module writes them to standard error when
-// DRAVENLOX_DEBUG is set, and standard error is caught for the call.
-struct DebugCapture {
-    void* state = nullptr;
-};
-void BeginDebugCapture(DebugCapture& capture);
-// The lines caught since BeginDebugCapture, as UTF-8.
-std::vector<std::string> EndDebugCapture(DebugCapture& capture);
-
-// `text` (UTF-8) as a line caught above shows it when the module's system
-// sent it narrow (Windows before 10, Wine): in the system's code page, a
-// character the page lacks as '?'. The same text elsewhere.
-std::string AsNarrowDebugText(const std::string& text);
 
 } // namespace dravenlox::standin

@@ -122,6 +122,11 @@ void FindCalls(const std::string& file, std::string_view text, std::string_view 
         if (at > 0 && IsWordChar(text[at - 1])) {
             continue;
         }
+        // The function's own declaration and definition take no text.
+        if (const std::string_view before = text.substr(0, at);
+            before.ends_with("Message ") || before.ends_with("char* ")) {
+            continue;
+        }
         std::size_t i = at + opening.size();
         SkipBlanks(text, i);
         std::string id;
@@ -143,9 +148,10 @@ void FindCalls(const std::string& file, std::string_view text, std::string_view 
         }
         if (any) {
             uses[id].push_back({file, LineAt(text, at)});
-        } else if (function == "Msg") {
+        } else if (function != "t") {
             Error(file + ":" + std::to_string(LineAt(text, at)),
-                  "Msg( takes the message as written text, for the catalogues");
+                  std::string(function) +
+                      "( takes the message as written text, for the catalogues");
         }
     }
 }
@@ -364,6 +370,7 @@ int main(int argc, char** argv) {
             FindCalls(file, text, "t", false, uses);
         } else {
             FindCalls(file, text, "Msg", true, uses);
+            FindCalls(file, text, "MsgText", true, uses);
         }
     }
 

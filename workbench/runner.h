@@ -9,7 +9,7 @@
 
 #include "keyswitch/keyswitch.h"
 #include "messages.h"
-#include "module_loader.h"
+#include "module_api.h"
 #include "reference.h"
 #include "session.h"
 

@@ -1,7 +1,7 @@
 #include "reference.h"
 
 #include "files.h"
-#include "module_loader.h"
+#include "module_api.h"
 #include "settings/settings.h"
 
 namespace dravenlox::standin {

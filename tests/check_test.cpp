@@ -1,0 +1,379 @@
+// What the workbench makes of a settings file: check's report and warnings,
+// and the settings text an editor shows and writes.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "files.h"
+#include "settings/ini_reader.h"
+#include "settings_text.h"
+#include "test_support.h"
+
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
+namespace dravenlox::standin {
+namespace {
+
+using testing::TempDir;
+
+// What a message says in English, as the tests read it.
+std::string English(const Message& message) {
+    return Words(message, kEnglish);
+}
+struct CheckCase {
+    std::string ini;
+    // Each must start one warning, in order; a '*' stands for any text.
+    std::vector<const char*> warnings;
+    // Under Wine, where its profile functions (the module's there) read the
+    // file otherwise than Windows does.
+    std::optional<std::vector<const char*>> wine = std::nullopt;
+};
+
+// Whether `text` starts with `pattern`, a '*' in which stands for any text.
+bool StartsLike(std::string_view text, std::string_view pattern) {
+    const std::size_t star = pattern.find('*');
+    if (star == std::string_view::npos) {
+        return text.starts_with(pattern);
+    }
+    if (!text.starts_with(pattern.substr(0, star))) {
+        return false;
+    }
+    const std::string_view rest = pattern.substr(star + 1);
+    for (std::size_t at = star; at <= text.size(); ++at) {
+        if (StartsLike(text.substr(at), rest)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(Check, WarnsAboutWhatAnAuthorLikelyGotWrong) {
+    const CheckCase cases[] = {
+        {"[SetSpec]\nECB=0\nLeftKeySw=1\n[KeyIndexLeft]\n1=4\n", {}},
+        {"[SetSpecs]\nECB=0\n", {"section [SetSpecs] is never read"}},
+        {"[SetSpec]\nLeftKey=2\n", {"[SetSpec] key 'LeftKey' is never read"}},
+        {"ECB=0\n[SetSpec]\n", {"key 'ECB' stands before any [section]"}},
+        {"[KeyAssign]\nTurnRight=e\n",
+         {"KeyAssign/TurnRight 'e' is in lower case, which names no key (names are "
+          "case-sensitive): write 'E'; key E (8) is used instead"}},
+        // Full-width letters, in UTF-8 and in code page 932.
+        {"[KeyAssign]\nTurnRight=\xEF\xBC\xA5\n",
+         {"KeyAssign/TurnRight '\xEF\xBC\xA5' is in full-width letters, which name no key: "
+          "write 'E' in plain letters"}},
+        {"[KeyAssign]\nTurnLeft=\xEF\xBD\x87\n",
+         {"KeyAssign/TurnLeft '\xEF\xBD\x87' is in full-width letters, which name no key: "
+          "write 'G'"}},
+        // (Shown in the system's code page on Windows, escaped elsewhere.)
+        {"[KeyAssign]\nTurnLeft=\x82\x60\x82\x50\n",
+         {"KeyAssign/TurnLeft '*' is in full-width letters, which name no key: write 'A1'"}},
+        {"[KeyAssign]\nTurnLeft=G\nTurnRight=H ; right\n",
+         {"KeyAssign/TurnRight 'H ; right' has text after the key name: Windows reads only its "
+          "first three characters, 'H ;', which is no key name"}},
+        // What Windows reads otherwise than most other readers. Wine skips
+        // the mark, and so reads ECB where Windows does not: the tool says
+        // that its table is not what Windows reads.
+        {"\xEF\xBB\xBF[SetSpec]\nECB=0\n[Output]\nKeySwState=3\n",
+         {"line 1: a UTF-8 byte order mark stands before [SetSpec]: Windows reads the mark as "
+          "part of the line, so it is no header",
+          "key 'ECB' stands before any [section] and is never read"},
+         std::vector{"line 1: a UTF-8 byte order mark stands before [SetSpec]",
+                     "this system's profile functions read this file otherwise than Windows does "
+                     "(first at SetSpec/ECB): the table shows what they read here",
+                     "key 'ECB' stands before any [section] and is never read"}},
+        {"\xEF\xBB\xBF\n[SetSpec]\nECB=0\n", {}},
+        {"\xEF\xBB\xBF; my settings\n[SetSpec]\nECB=0\n", {}},
+        {testing::Bytes("\xFE\xFF\0[\0O\0u\0t\0p\0u\0t\0]\0\n\0K\0e\0y\0S\0w\0S\0t\0a\0t"
+                        "\0e\0=\0"
+                        "3"),
+         {"the file is UTF-16 big-endian, which Windows does not read"},
+         std::vector{"the file is UTF-16 big-endian, which Windows does not read",
+                     "this system's profile functions read this file otherwise than Windows does "
+                     "(first at Output/KeySwState)"}},
+        {"[SetSpec]\nECB=0\n\n[Output  \nKeySwState=3\n",
+         {"line 4: '[Output' has no closing ']': Windows still reads it as section [Output], but "
+          "it is most likely a typo"},
+         std::vector{"this system's profile functions read this file otherwise than Windows does "
+                     "(first at Output/KeySwState)",
+                     "line 4: '[Output' has no closing ']'"}},
+        {"[SetSpec]\nRightKeySw=2\n[KeyIndexRight] ; positions [1..2]\n1=5\n2=6\n",
+         {},
+         std::vector{"this system's profile functions read this file otherwise than Windows does "
+                     "(first at [KeyIndexRight] 1)",
+                     "[KeyIndexRight] has no value for position 1, 2"}},
+        {"[KeyAssign]\nTurnLeft=EE\n", {"KeyAssign/TurnLeft 'EE' is no key name"}},
+        {"[KeyAssign]\nTurnLeft=F\nTurnRight=F\n",
+         {"KeyAssign/TurnRight 'F' is the left key's code, so it is ignored"}},
+        {"[KeyAssign]\nTurnLeft=E\n", {"both turn keys are E (8)"}},
+        {"[SetSpec]\nLeftKeySw=-2\n", {"SetSpec/LeftKeySw is -2: a negative count is read as 0"}},
+        {"[SetSpec]\nRightKeySw=5000\n[KeyIndexRight]\n",
+         {"SetSpec/RightKeySw is 5000: counts above 1024 are read as 1024",
+          "[KeyIndexRight] has no value for position 1..1024: the panel shows the position "
+          "number there"}},
+        // A count without its section gives every position its number, as
+        // documented: nothing to warn about.
+        {"[SetSpec]\nLeftKeySw=2\nRightKeySw=3\n", {}},
+        // Numbers that read otherwise than they look; a 0x number is one.
+        {"[Output]\nKeySwState=2OO\nKeyClSound=12abc\nKeyOpSound=0x0C\n",
+         {"Output/KeySwState '2OO' is read as 2: the text after the number is ignored",
+          "Output/KeyClSound '12abc' is read as 12: the text after the number is ignored",
+          "Output/KeyClSound and Output/KeyOpSound are both 12: that element gets only the "
+          "sound for the other positions"}},
+        {"[SetSpec]\nECB=on\n", {"SetSpec/ECB 'on' is no number: it is read as 0"}},
+        {"[SetSpec]\nRightKeySw=99999999999\n",
+         {"SetSpec/RightKeySw '99999999999' is too large a number: it is read as 1215752191",
+          "SetSpec/RightKeySw is 1215752191: counts above 1024 are read as 1024"}},
+        {"[SetSpec]\nRightKeySw=3\n[KeyIndexRight]\n1=1.5\n2=7 ; seven\n3=-2147483648\n",
+         {"[KeyIndexRight] 1 '1.5' is read as 1: the text after the number is ignored",
+          "[KeyIndexRight] 2 '7 ; seven' is read as 7"}},
+        {"[Output]\nKeySwState=256\nKeyOpSound=-1\n",
+         {"Output/KeySwState is 256: outside 0..255", "Output/KeyOpSound is -1: outside 0..255"}},
+        {"[SetSpec]\nRightKeySw=1\n[KeyIndexRight]\n1=3\n2=4\n",
+         {"[KeyIndexRight] key '2' is beyond the count of 1"}},
+        {"[SetSpec]\nLeftKeySw=3\n[KeyIndexLeft]\n2=4\n-1=5\n",
+         {"[KeyIndexLeft] key '-1' is never read: positions are plain numbers",
+          "[KeyIndexLeft] has no value for position 1, 3: the panel shows minus"}},
+        {"[SetSpec]\nECB=0\n[setspec]\nECB=1\n",
+         {"section [setspec] appears again: only its first appearance is read"}},
+        // What a file holds is shown, never sent to the terminal as it is.
+        {"[SetSpec]\nLeft\x1B[31mKey\a=2\n\xC2\x9B"
+         "2J=1\n[Output\x9B]\n",
+         {"[SetSpec] key 'Left\\x1B[31mKey\\x07' is never read",
+          "[SetSpec] key '\\xC2\\x9B2J' is never read", "section [Output*] is never read"}},
+        {"[SetSpec]\nLeftKeySw=2\n[Key\xFFIndexLeft]\n", {"section [Key*IndexLeft] is never read"}},
+        // A file that is no text gets one word, whatever noise is in it.
+        {testing::Bytes("MZ\x90\0\x03\0\0\0[SetSpec]\nLeft=1\n[x]\n"),
+         {"the file is not text (it holds NUL bytes): a settings file is plain text"}},
+        {"[SetSpec]\n\x01\x02\x03\x04\x05=\x06\x07\x08\x0E\x0F\n[a]\n",
+         {"the file is not text (10 of its 26 bytes are control characters)"}},
+        // UTF-16 without its mark is told as such.
+        {testing::Bytes("[\0S\0e\0t\0S\0p\0e\0c\0]\0\n\0E\0C\0B\0=\0"
+                        "0\0\n\0"),
+         {"the file looks like UTF-16 little-endian without its byte order mark"}},
+        {testing::Bytes("\0[\0S\0e\0t\0S\0p\0e\0c\0]\0\n\0E\0C\0B\0=\0"
+                        "0\0\n"),
+         {"the file looks like UTF-16 big-endian without its byte order mark"}},
+        // UTF-16 holds NUL bytes, and is text.
+        {testing::Bytes("\xFF\xFE[\0S\0e\0t\0S\0p\0e\0c\0]\0\n\0E\0C\0B\0=\0"
+                        "0\0\n\0"),
+         {}},
+    };
+    const bool wine = testing::RunningUnderWine();
+    const TempDir dir;
+    for (const CheckCase& c : cases) {
+        const auto file = dir.Write("Dravenlox.ini", c.ini);
+        const CheckReport r = CheckSettings(Utf8FromPath(file));
+        const auto& expected = (wine && c.wine) ? *c.wine : c.warnings;
+        SCOPED_TRACE(c.ini + (wine && c.wine ? " (as Wine reads it)" : ""));
+        std::vector<std::string> said;
+        for (const Message& warning : r.warnings) {
+            said.push_back(English(warning));
+        }
+        ASSERT_EQ(said.size(), expected.size()) << ::testing::PrintToString(said);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_TRUE(StartsLike(said[i], expected[i])) << said[i];
+        }
+    }
+}
+
+struct MarkCase {
+    const char* ini;
+    const char* from_file; // the names marked as read from the file
+    const char* values;    // what check lists, name=value
+};
+
+// A value counts as from the file only when the module took it from there.
+TEST(Check, MarksWhatCameFromTheFile) {
+    const MarkCase cases[] = {
+        // An empty count is no count; the right key on the left key's code is
+        // not taken.
+        {"[SetSpec]\nLeftKeySw=\nRightKeySw=2\n[KeyAssign]\nTurnLeft=G\nTurnRight=G\n",
+         "SetSpec/RightKeySw KeyAssign/TurnLeft ",
+         "SetSpec/RightKeySw=2 KeyAssign/TurnLeft=G (10) KeyAssign/TurnRight=E (8) "},
+        // Both keys E: the right key keeps its default, which is E as well.
+        {"[KeyAssign]\nTurnLeft=E\nTurnRight=E\n", "KeyAssign/TurnLeft ",
+         "KeyAssign/TurnLeft=E (8) KeyAssign/TurnRight=E (8) "},
+        // A key name that names no key is not the file's.
+        {"[KeyAssign]\nTurnLeft=e\nTurnRight=F\n", "KeyAssign/TurnRight ",
+         "KeyAssign/TurnLeft=D (7) KeyAssign/TurnRight=F (9) "},
+        // One position value of two is enough to mark the table.
+        {"[SetSpec]\nECB=0\nLeftKeySw=2\n[KeyIndexLeft]\n2=5\n",
+         "SetSpec/ECB SetSpec/LeftKeySw KeyIndexLeft ",
+         "SetSpec/ECB=0 (interlock off) SetSpec/LeftKeySw=2 KeyIndexLeft=[-1, 5] "},
+        // A long table shows its runs by their ends.
+        {"[SetSpec]\nRightKeySw=20\n[KeyIndexRight]\n13=0\n", "SetSpec/RightKeySw KeyIndexRight ",
+         "SetSpec/RightKeySw=20 KeyIndexRight=[1..12, 0, 14..20] "},
+        {"[SetSpec]\nLeftKeySw=1024\n", "SetSpec/LeftKeySw ",
+         "SetSpec/LeftKeySw=1024 KeyIndexLeft=[-1..-1024] "},
+    };
+    const TempDir dir;
+    for (const MarkCase& c : cases) {
+        const CheckReport r = CheckSettings(Utf8FromPath(dir.Write("Dravenlox.ini", c.ini)));
+        std::string from_file;
+        std::string values;
+        for (const CheckedValue& v : r.values) {
+            if (v.from_file) {
+                from_file += v.name + " ";
+            }
+            if (std::string_view(c.values).find(v.name + "=") != std::string_view::npos) {
+                values += v.name + "=" + English(v.value) + " ";
+            }
+        }
+        EXPECT_EQ(from_file, c.from_file) << c.ini;
+        EXPECT_EQ(values, c.values) << c.ini;
+    }
+}
+
+TEST(Check, AFileThatCannotBeReadIsSaidSoInItsOwnWords) {
+    const TempDir dir;
+    std::filesystem::create_directories(dir.path() / "Folder.ini");
+    std::vector<std::pair<std::filesystem::path, const char*>> cases = {
+        {dir.path() / "Dravenlox.ini", "there is no such file"},
+        {dir.path() / "Folder.ini", "it is a folder, not a file"},
+        {dir.path() / "Nowhere" / "Dravenlox.ini", "there is no such file"},
+    };
+#ifndef _WIN32
+    // A socket is there, and no file can be opened on it.
+    const auto socket_path = dir.path() / "socket.ini";
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    cases.emplace_back(socket_path, "it cannot be opened");
+#endif
+    for (const auto& [path, words] : cases) {
+        const CheckReport r = CheckSettings(Utf8FromPath(path));
+        EXPECT_FALSE(r.file_found) << path;
+        ASSERT_TRUE(r.error) << path;
+        EXPECT_TRUE(English(*r.error).starts_with(words)) << path << ": " << English(*r.error);
+        EXPECT_TRUE(r.values.empty());
+        std::ostringstream text;
+        PrintReport(r, text, false);
+        EXPECT_EQ(text.str(),
+                  "cannot check " + Utf8FromPath(path) + ": " + English(*r.error) + "\n");
+    }
+#ifndef _WIN32
+    close(fd);
+#endif
+}
+
+TEST(Check, ALongListOfWarningsIsCutShortOnTheTerminalOnly) {
+    CheckReport r;
+    r.path = "x.ini";
+    r.file_found = true;
+    for (int i = 1; i <= 45; ++i) {
+        r.warnings.push_back(Verbatim("w" + std::to_string(i)));
+    }
+    std::ostringstream text;
+    PrintReport(r, text, false);
+    EXPECT_NE(text.str().find("45 warnings:\n  w1\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("  w30\n  ... and 15 more (--json lists them all)\n"),
+              std::string::npos)
+        << text.str();
+    EXPECT_EQ(text.str().find("w31"), std::string::npos);
+    std::ostringstream json;
+    PrintReport(r, json, true);
+    EXPECT_NE(json.str().find("\"w45\""), std::string::npos);
+}
+
+struct ShownCase {
+    std::string bytes;
+    std::string text;
+    FileText kind;
+};
+
+// What an editor shows of a file's bytes.
+TEST(SettingsText, AFileIsShownAsTextWhateverItsEncoding) {
+    const ShownCase cases[] = {
+        {"[s]\r\nk=1", "[s]\r\nk=1", FileText::Plain},
+        {"; \xC3\xA9t\xC3\xA9\n", "; \xC3\xA9t\xC3\xA9\n", FileText::Plain},
+        {"\xEF\xBB\xBF[s]\n", "\xEF\xBB\xBF[s]\n", FileText::Utf8Mark},
+        {testing::Bytes("\xFF\xFE[\0s\0]\0=\0\x3D\xD8\x00\xDE"), "[s]=\xF0\x9F\x98\x80",
+         FileText::Utf16LittleEndian},
+        {testing::Bytes("\xFE\xFF\0[\0s\0]\0\n"), "[s]\n", FileText::Utf16BigEndian},
+        // An ANSI file: its letters beyond ASCII are no UTF-8.
+        {"k=\xE9t\xE9\n", "k=\xEF\xBF\xBDt\xEF\xBF\xBD\n", FileText::NotUtf8},
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD", FileText::NotUtf8},
+        {testing::Bytes("\xFF\xFE\x00\xD8[\0"), "\xEF\xBF\xBD[", FileText::Utf16LittleEndian},
+    };
+    for (const ShownCase& c : cases) {
+        const ShownFile shown = TextOfFile(c.bytes);
+        EXPECT_EQ(shown.text, c.text) << ::testing::PrintToString(c.bytes);
+        EXPECT_EQ(shown.kind, c.kind) << ::testing::PrintToString(c.bytes);
+    }
+}
+
+// What a file saved from an editor holds: what Windows reads as meant.
+TEST(SettingsText, AFileSavedFromTextHasCrLfAndNoByteOrderMark) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"[s]\nk=1\n", "[s]\r\nk=1\r\n"},         {"[s]\nk=1", "[s]\r\nk=1"},
+        {"a\r\nb\rc\n\n", "a\r\nb\r\nc\r\n\r\n"}, {"\xEF\xBB\xBF[s]\n", "[s]\r\n"},
+        {"; \xC3\xA9\n", "; \xC3\xA9\r\n"},       {"", ""},
+    };
+    for (const auto& [text, bytes] : cases) {
+        EXPECT_EQ(FileOfText(text), bytes) << ::testing::PrintToString(std::string(text));
+    }
+}
+
+struct EditCase {
+    const char* what;
+    const char* text;
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* edited;
+};
+
+// A setting written into the text lands where the reader finds it, and
+// nothing else changes.
+TEST(SettingsText, ASettingIsWrittenWhereTheReaderFindsIt) {
+    const EditCase cases[] = {
+        {"a value", "[SetSpec] ; mine\n; the interlock\nECB = 1\nLeftKeySw=2\n", "SetSpec", "ECB",
+         "0", "[SetSpec] ; mine\n; the interlock\nECB = 0\nLeftKeySw=2\n"},
+        {"a value with text after it", "[KeyAssign]\nTurnRight=H ; right\n", "KeyAssign",
+         "TurnRight", "G", "[KeyAssign]\nTurnRight=G\n"},
+        {"a quoted value", "[s]\nk=\"5\"\n", "s", "k", "6", "[s]\nk=6\n"},
+        {"an empty value", "[s]\nk=\nj=1\n", "s", "k", "6", "[s]\nk=6\nj=1\n"},
+        {"a key without =", "[s]\nk\n", "s", "k", "5", "[s]\nk=5\n"},
+        {"names in any case", "[setspec]\necb=1\n", "SetSpec", "ECB", "0", "[setspec]\necb=0\n"},
+        {"a key the section lacks", "[SetSpec]\nECB=1\n\n[Output]\nKeySwState=3\n", "SetSpec",
+         "RightKeySw", "2", "[SetSpec]\nECB=1\nRightKeySw=2\n\n[Output]\nKeySwState=3\n"},
+        {"a section without keys", "[KeyIndexLeft]\n; values\n[X]\n", "KeyIndexLeft", "1", "7",
+         "[KeyIndexLeft]\n1=7\n; values\n[X]\n"},
+        {"the last section", "[s]\nk=1", "s", "j", "2", "[s]\nk=1\nj=2\n"},
+        {"a section the text lacks", "[SetSpec]\nECB=1", "Output", "KeySwState", "3",
+         "[SetSpec]\nECB=1\n\n[Output]\nKeySwState=3\n"},
+        {"no text at all", "", "Output", "KeySwState", "3", "[Output]\nKeySwState=3\n"},
+        {"only the first section of a name is read", "[s]\na=1\n[s]\nk=2\n", "s", "k", "5",
+         "[s]\na=1\nk=5\n[s]\nk=2\n"},
+        {"only the first key of a name is read", "[s]\nk=1\nk=2\n", "s", "k", "5",
+         "[s]\nk=5\nk=2\n"},
+        {"a header after a byte order mark is none", "\xEF\xBB\xBF[SetSpec]\nECB=1\n", "SetSpec",
+         "ECB", "0", "\xEF\xBB\xBF[SetSpec]\nECB=1\n\n[SetSpec]\nECB=0\n"},
+        {"CRLF text gets CRLF lines", "[s]\r\nk=1\r\n", "s", "j", "2", "[s]\r\nk=1\r\nj=2\r\n"},
+    };
+    for (const EditCase& c : cases) {
+        const std::string edited = WithSetting(c.text, c.section, c.key, c.value);
+        EXPECT_EQ(edited, c.edited) << c.what;
+        ini::Document doc;
+        ini::Parse(edited, doc);
+        char read[64];
+        ini::GetString(doc, c.section, c.key, "", read, sizeof read);
+        EXPECT_EQ(std::string(read), c.value) << c.what;
+    }
+}
+
+// The built module copied under a name of its own, so that it loads fresh,
+// beside no settings file.
+} // namespace
+} // namespace dravenlox::standin
