@@ -203,19 +203,35 @@ std::string Strings(const std::vector<std::string>& lines, std::size_t& i, std::
     return out;
 }
 
+// The file's lines, without their line ends.
+std::vector<std::string> Lines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::istringstream in(ReadAll(path));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The header's fields we need: the language's code and its own name.
+void ReadHeader(const std::string& text, Catalog& catalog) {
+    std::istringstream header(text);
+    for (std::string field; std::getline(header, field);) {
+        if (field.rfind("Language: ", 0) == 0) {
+            catalog.code = field.substr(10);
+        } else if (field.rfind("X-Language-Name: ", 0) == 0) {
+            catalog.name = field.substr(17);
+        }
+    }
+}
+
 Catalog ReadCatalog(const std::string& path) {
     Catalog catalog;
     catalog.file = path;
-    std::vector<std::string> lines;
-    {
-        std::istringstream in(ReadAll(path));
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            lines.push_back(line);
-        }
-    }
+    const std::vector<std::string> lines = Lines(path);
     Entry entry;
     bool fuzzy = false;
     for (std::size_t i = 0; i < lines.size();) {
@@ -235,15 +251,7 @@ Catalog ReadCatalog(const std::string& path) {
         } else if (line.rfind("msgstr ", 0) == 0) {
             entry.text = Strings(lines, i, 7);
             if (entry.id.empty()) {
-                // The header: the language's code and its own name.
-                std::istringstream header(entry.text);
-                for (std::string field; std::getline(header, field);) {
-                    if (field.rfind("Language: ", 0) == 0) {
-                        catalog.code = field.substr(10);
-                    } else if (field.rfind("X-Language-Name: ", 0) == 0) {
-                        catalog.name = field.substr(17);
-                    }
-                }
+                ReadHeader(entry.text, catalog);
             } else {
                 catalog.entries.push_back(entry);
             }
@@ -332,36 +340,44 @@ void Write(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-} // namespace
+using Uses = std::map<std::string, std::vector<Use>>;
 
-int main(int argc, char** argv) {
+struct Options {
     std::string cpp_out;
     std::string js_out;
     std::string pot_out;
     std::vector<std::string> catalogs;
     std::vector<std::string> sources;
+};
+
+// False, having said why, for a command line not understood.
+bool ParseArguments(int argc, char** argv, Options& options) {
     std::vector<std::string>* list = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--cpp" && i + 1 < argc) {
-            cpp_out = argv[++i];
+            options.cpp_out = argv[++i];
         } else if (arg == "--js" && i + 1 < argc) {
-            js_out = argv[++i];
+            options.js_out = argv[++i];
         } else if (arg == "--pot" && i + 1 < argc) {
-            pot_out = argv[++i];
+            options.pot_out = argv[++i];
         } else if (arg == "--catalogs") {
-            list = &catalogs;
+            list = &options.catalogs;
         } else if (arg == "--sources") {
-            list = &sources;
+            list = &options.sources;
         } else if (list != nullptr) {
             list->push_back(arg);
         } else {
             std::cerr << "make_catalogs: unknown argument " << arg << '\n';
-            return 2;
+            return false;
         }
     }
+    return true;
+}
 
-    std::map<std::string, std::vector<Use>> uses;
+// Every message the sources use, with where each is used.
+Uses FindMessages(const std::vector<std::string>& sources) {
+    Uses uses;
     for (const std::string& file : sources) {
         const std::string text = ReadAll(file);
         if (file.ends_with(".html")) {
@@ -373,40 +389,55 @@ int main(int argc, char** argv) {
             FindCalls(file, text, "MsgText", true, uses);
         }
     }
+    return uses;
+}
 
+// The catalogues in the order of their codes, which the tables keep.
+std::vector<Catalog> ReadCatalogs(const std::vector<std::string>& files) {
     std::vector<Catalog> read;
-    for (const std::string& file : catalogs) {
+    for (const std::string& file : files) {
         read.push_back(ReadCatalog(file));
     }
     std::sort(read.begin(), read.end(),
               [](const Catalog& a, const Catalog& b) { return a.code < b.code; });
-    for (Catalog& catalog : read) {
-        std::map<std::string, const Entry*> by_id;
-        for (const Entry& e : catalog.entries) {
-            const std::string where = catalog.file + ":" + std::to_string(e.line);
-            if (!by_id.emplace(e.id, &e).second) {
-                Error(where, "'" + e.id + "' is translated twice");
-            }
-            if (uses.count(e.id) == 0) {
-                Error(where, "'" + e.id + "' is used nowhere any more: remove it");
-            }
+    return read;
+}
+
+// The catalogue's entries each translated once and each still used.
+std::map<std::string, const Entry*> CheckEntries(const Catalog& catalog, const Uses& uses) {
+    std::map<std::string, const Entry*> by_id;
+    for (const Entry& e : catalog.entries) {
+        const std::string where = catalog.file + ":" + std::to_string(e.line);
+        if (!by_id.emplace(e.id, &e).second) {
+            Error(where, "'" + e.id + "' is translated twice");
         }
-        for (const auto& [id, where] : uses) {
-            const auto found = by_id.find(id);
-            const std::string used = where.front().file + ":" + std::to_string(where.front().line);
-            if (found == by_id.end() || found->second->text.empty()) {
-                Error(used, "'" + id + "' has no " + catalog.code + " text in " + catalog.file);
-            } else if (found->second->fuzzy) {
-                Error(used, "'" + id + "' is marked fuzzy in " + catalog.file);
-            } else if (Arguments(id) != Arguments(found->second->text)) {
-                Error(catalog.file + ":" + std::to_string(found->second->line),
-                      "'" + id + "' is translated with other {arguments}");
-            }
+        if (uses.count(e.id) == 0) {
+            Error(where, "'" + e.id + "' is used nowhere any more: remove it");
         }
-        std::sort(catalog.entries.begin(), catalog.entries.end(),
-                  [](const Entry& a, const Entry& b) { return a.id < b.id; });
     }
-    // The template for translators, whatever else is wrong.
+    return by_id;
+}
+
+// Every message used has a finished text in the catalogue, with the same
+// arguments.
+void CheckTranslations(const Catalog& catalog, const std::map<std::string, const Entry*>& by_id,
+                       const Uses& uses) {
+    for (const auto& [id, where] : uses) {
+        const auto found = by_id.find(id);
+        const std::string used = where.front().file + ":" + std::to_string(where.front().line);
+        if (found == by_id.end() || found->second->text.empty()) {
+            Error(used, "'" + id + "' has no " + catalog.code + " text in " + catalog.file);
+        } else if (found->second->fuzzy) {
+            Error(used, "'" + id + "' is marked fuzzy in " + catalog.file);
+        } else if (Arguments(id) != Arguments(found->second->text)) {
+            Error(catalog.file + ":" + std::to_string(found->second->line),
+                  "'" + id + "' is translated with other {arguments}");
+        }
+    }
+}
+
+// The template for translators: every message, where it is used, no text.
+std::string MakeTemplate(const Uses& uses) {
     std::string pot = "# The messages of Dravenlox's stand-in and Lab, for a new catalogue.\n"
                       "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
                       "\"Language: \\n\"\n\"X-Language-Name: \\n\"\n";
@@ -421,16 +452,14 @@ int main(int argc, char** argv) {
         }
         pot += "msgid " + PoString(id) + "\nmsgstr \"\"\n";
     }
-    Write(pot_out, pot);
+    return pot;
+}
 
-    if (g_errors > 0) {
-        std::cerr << "make_catalogs: " << g_errors << " problem(s) with the catalogues\n";
-        return 1;
-    }
-
+// The tables for the tool.
+std::string MakeCppTables(const std::vector<Catalog>& catalogs) {
     std::string cpp = "// Made by make_catalogs from i18n/*.po: not to be edited.\n"
                       "#include \"messages.h\"\n\nnamespace dravenlox::standin {\nnamespace {\n";
-    for (const Catalog& c : read) {
+    for (const Catalog& c : catalogs) {
         cpp += "const CatalogEntry kEntries_" + c.code + "[] = {\n";
         for (const Entry& e : c.entries) {
             cpp += "    {" + CppLiteral(e.id) + ", " + CppLiteral(e.text) + "},\n";
@@ -438,17 +467,20 @@ int main(int argc, char** argv) {
         cpp += "};\n";
     }
     cpp += "const Catalog kMade[] = {\n";
-    for (const Catalog& c : read) {
+    for (const Catalog& c : catalogs) {
         cpp += "    {" + CppLiteral(c.code) + ", " + CppLiteral(c.name) + ", kEntries_" + c.code +
                ", " + std::to_string(c.entries.size()) + "},\n";
     }
     cpp += "};\n} // namespace\n\nstd::span<const Catalog> Catalogs() {\n    return kMade;\n}\n\n"
            "} // namespace dravenlox::standin\n";
-    Write(cpp_out, cpp);
+    return cpp;
+}
 
+// The tables for the Lab's page, by language code.
+std::string MakeJsTables(const std::vector<Catalog>& catalogs) {
     std::string js = "// Made by make_catalogs from i18n/*.po: not to be edited.\n"
                      "const DRAVENLOX_CATALOGS = {";
-    for (const Catalog& c : read) {
+    for (const Catalog& c : catalogs) {
         js += "\n  " + JsonString(c.code) + ": { \"name\": " + JsonString(c.name) +
               ", \"messages\": {";
         bool first = true;
@@ -460,7 +492,33 @@ int main(int argc, char** argv) {
         js += "\n  } },";
     }
     js += "\n};\n";
-    Write(js_out, js);
+    return js;
+}
 
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseArguments(argc, argv, options)) {
+        return 2;
+    }
+    const Uses uses = FindMessages(options.sources);
+    std::vector<Catalog> catalogs = ReadCatalogs(options.catalogs);
+    for (Catalog& catalog : catalogs) {
+        CheckTranslations(catalog, CheckEntries(catalog, uses), uses);
+        std::sort(catalog.entries.begin(), catalog.entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    }
+    // The template whatever else is wrong: it is what a translator fixes a
+    // catalogue from.
+    Write(options.pot_out, MakeTemplate(uses));
+    if (g_errors == 0) {
+        Write(options.cpp_out, MakeCppTables(catalogs));
+        Write(options.js_out, MakeJsTables(catalogs));
+    }
+    if (g_errors > 0) {
+        std::cerr << "make_catalogs: " << g_errors << " problem(s) with the catalogues\n";
+        return 1;
+    }
     return 0;
 }
