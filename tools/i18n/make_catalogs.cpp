@@ -329,15 +329,19 @@ std::string PoString(std::string_view text) {
     return Quoted(text, [](std::string& out, char c) { out += c; });
 }
 
+// Only when it changes, so that nothing built from it is built again.
 void Write(const std::string& path, const std::string& text) {
-    // Only when it changes, so that nothing built from it is built again.
     std::ifstream in(path, std::ios::binary);
     std::ostringstream old;
     old << in.rdbuf();
     if (in && old.str() == text) {
         return;
     }
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) {
+        Error(path, "cannot be written");
+    }
 }
 
 using Uses = std::map<std::string, std::vector<Use>>;
@@ -372,6 +376,10 @@ bool ParseArguments(int argc, char** argv, Options& options) {
             return false;
         }
     }
+    if (options.cpp_out.empty() || options.js_out.empty() || options.pot_out.empty()) {
+        std::cerr << "make_catalogs: --cpp, --js and --pot each need a file\n";
+        return false;
+    }
     return true;
 }
 
@@ -400,6 +408,12 @@ std::vector<Catalog> ReadCatalogs(const std::vector<std::string>& files) {
     }
     std::sort(read.begin(), read.end(),
               [](const Catalog& a, const Catalog& b) { return a.code < b.code; });
+    for (std::size_t i = 1; i < read.size(); ++i) {
+        if (!read[i].code.empty() && read[i].code == read[i - 1].code) {
+            Error(read[i].file,
+                  "language " + read[i].code + " has a catalogue already, " + read[i - 1].file);
+        }
+    }
     return read;
 }
 
@@ -455,21 +469,24 @@ std::string MakeTemplate(const Uses& uses) {
     return pot;
 }
 
-// The tables for the tool.
+// The tables for the tool. A language's code (sr@latin, pt_BR, zh-Hant) is
+// no C++ name, so each table is named by its place in the list, and the code
+// appears only as text.
 std::string MakeCppTables(const std::vector<Catalog>& catalogs) {
     std::string cpp = "// Made by make_catalogs from i18n/*.po: not to be edited.\n"
                       "#include \"messages.h\"\n\nnamespace dravenlox::standin {\nnamespace {\n";
-    for (const Catalog& c : catalogs) {
-        cpp += "const CatalogEntry kEntries_" + c.code + "[] = {\n";
-        for (const Entry& e : c.entries) {
+    for (std::size_t i = 0; i < catalogs.size(); ++i) {
+        cpp += "const CatalogEntry kEntries" + std::to_string(i) + "[] = {\n";
+        for (const Entry& e : catalogs[i].entries) {
             cpp += "    {" + CppLiteral(e.id) + ", " + CppLiteral(e.text) + "},\n";
         }
         cpp += "};\n";
     }
     cpp += "const Catalog kMade[] = {\n";
-    for (const Catalog& c : catalogs) {
-        cpp += "    {" + CppLiteral(c.code) + ", " + CppLiteral(c.name) + ", kEntries_" + c.code +
-               ", " + std::to_string(c.entries.size()) + "},\n";
+    for (std::size_t i = 0; i < catalogs.size(); ++i) {
+        const Catalog& c = catalogs[i];
+        cpp += "    {" + CppLiteral(c.code) + ", " + CppLiteral(c.name) + ", kEntries" +
+               std::to_string(i) + ", " + std::to_string(c.entries.size()) + "},\n";
     }
     cpp += "};\n} // namespace\n\nstd::span<const Catalog> Catalogs() {\n    return kMade;\n}\n\n"
            "} // namespace dravenlox::standin\n";
