@@ -1,4 +1,5 @@
-# Runs dravenlox-host and compares what it prints with what it must print.
+# Runs dravenlox-host (or another of our tools, such as make_catalogs) and
+# compares what it prints with what it must print.
 #   HOST        the tool, with EMULATOR (a list, may be empty) in front of it
 #   ARGS        its arguments, separated by '|'
 #   EXPECT_RC   the exit status it must end with
