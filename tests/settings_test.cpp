@@ -310,11 +310,6 @@ TEST(Settings, AFolderTooLongForTheSettingsPathGivesNoPathNeverACutOne) {
         module += "m.dll";
         PathChar out[kPathCapacity];
         const bool fits = folder + name < kPathCapacity;
-#ifdef _WIN32
-        if (module.size() >= kPathCapacity) {
-            continue; // the platform could not even name such a module
-        }
-#endif
         EXPECT_EQ(PathBeside(Native(module).c_str(), kSettingsFileName, out, kPathCapacity), fits)
             << folder;
         EXPECT_EQ(NativeString(out).size(), fits ? folder + name : 0U);
