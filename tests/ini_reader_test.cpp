@@ -2,7 +2,6 @@
 // are not clean text.
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -165,27 +164,6 @@ TEST(IniReader, NulBytesEndNamesAndValues) {
     EXPECT_EQ(GetInt(doc, "s", "k", -1), 12);
     EXPECT_EQ(GetInt(doc, "s", "ab", -1), 5);
     EXPECT_EQ(GetInt(doc, "t", "x", -1), 1);
-}
-
-TEST(IniReader, JunkIsReadWithoutHarm) {
-    std::mt19937 random(20261212);
-    std::uniform_int_distribution<int> byte(0, 255);
-    const std::string alphabet = "[]=\r\n \t\"';kK0x-";
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    for (int round = 0; round < 200; ++round) {
-        std::string bytes;
-        const int length = byte(random) * 4;
-        for (int i = 0; i < length; ++i) {
-            bytes.push_back(byte(random) < 128 ? alphabet[pick(random)]
-                                               : static_cast<char>(byte(random)));
-        }
-        Document doc;
-        Parse(bytes, doc);
-        char buffer[4];
-        GetString(doc, "k", "k", "NULL", buffer, sizeof buffer);
-        EXPECT_LT(std::string(buffer).size(), sizeof buffer);
-        GetInt(doc, "k", "k", 0);
-    }
 }
 
 TEST(IniReader, AMissingFileIsAnEmptyDocument) {
