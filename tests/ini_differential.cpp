@@ -199,7 +199,8 @@ bool Same(const Answer& a, const Answer& b, const Question& q) {
 
 // Where Wine's profile functions read a file otherwise than Windows does, our
 // reader follows Windows, and such files are kept out of the comparison, by
-// name. README.md ("Notes on the file format") gives the reasons.
+// name. README.md gives the reasons: "The settings reader", its list of where
+// Wine reads otherwise than Windows.
 struct Exclusion {
     const char* name;
     const char* what;
