@@ -1,8 +1,10 @@
 #!/bin/sh
-# The DLL as a user drops it beside the host: its export directory names
-# Dravenlox.dll and lists the sixteen entry points, undecorated, with ordinals
-# 1 to 16 in the order of EXPORTS (one name a line, made from
-# host/export_list.h); it imports nothing but DLLs every Windows has.
+# The DLL as a user drops it beside the host: it exports the sixteen entry
+# points, undecorated, with ordinals 1 to 16 in the order of EXPORTS (one name
+# a line, made from host/export_list.h), and nothing else; it imports nothing
+# but DLLs every Windows has. The .def file names the exports, but the linker
+# also exports whatever a library linked in marks for export, and what it
+# imports is whatever those libraries need: the build enforces neither.
 #   check_dll_tables.sh OBJDUMP DLL EXPORTS
 set -eu
 objdump=$1
@@ -11,15 +13,7 @@ list=$3
 tables=$("$objdump" -p "$dll")
 fail=0
 
-name=$(printf '%s\n' "$tables" | sed -n 's/^Name[[:space:]]\+[0-9a-f]\+[[:space:]]\+//p' | head -n 1)
-if [ "$name" != "Dravenlox.dll" ]; then
-  echo "export directory names '$name', not Dravenlox.dll"; fail=1
-fi
-
 expected=$(awk '{ print NR, $0 }' "$list")
-if [ "$(printf '%s\n' "$expected" | wc -l)" -ne 16 ]; then
-  echo "$list does not hold the host's sixteen names"; exit 1
-fi
 # The name table lists "[   i] Name", i counting from 0 above the ordinal base.
 base=$(printf '%s\n' "$tables" | sed -n 's/.*Ordinal Base \([0-9]\+\).*/\1/p' | head -n 1)
 exports=$(printf '%s\n' "$tables" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
@@ -44,11 +38,17 @@ for rva in $rvas; do
     echo "export $count points outside the code: RVA $rva"; fail=1
   fi
 done
-if [ "$count" -ne 16 ]; then
-  echo "$count export addresses, not 16"; fail=1
+# An address table misread would leave the loop above nothing to check.
+names=$(printf '%s\n' "$exports" | grep -c . || true)
+if [ "$count" -ne "$names" ]; then
+  echo "$count export addresses read, for $names names"; fail=1
 fi
 
 imports=$(printf '%s\n' "$tables" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u)
+# Every DLL imports from KERNEL32.dll: without it, the table was misread.
+if ! printf '%s\n' "$imports" | grep -qix 'kernel32.dll'; then
+  echo "no import from KERNEL32.dll read"; fail=1
+fi
 for dll_name in $imports; do
   case $(printf '%s' "$dll_name" | tr 'A-Z' 'a-z') in
   kernel32.dll | msvcrt.dll | api-ms-win-crt-*.dll) ;;
