@@ -13,12 +13,12 @@ Divergences FindDivergences(std::string_view bytes, const Document& doc) {
         std::string_view line = NextLine(rest);
         if (number == 1 && line.starts_with(kUtf8Mark)) {
             const std::string_view after = Trim(line.substr(kUtf8Mark.size()));
-            if (after.starts_with('[')) {
+            if (KindOfLine(after) == LineKind::Header) {
                 d.header_after_mark = after;
             }
         }
         line = Trim(line);
-        if (line.starts_with('[')) {
+        if (KindOfLine(line) == LineKind::Header) {
             const std::size_t close = line.find(']');
             if (close == std::string_view::npos) {
                 d.unclosed.push_back({number, line});

@@ -8,13 +8,7 @@ namespace dravenlox::ini {
 namespace {
 
 // The platform knows three kinds of blank, each in its own place:
-// - in the file, around section names, key names and values: white space,
-//   and ^Z (an old DOS end-of-file mark found in files copied from old
-//   media);
-bool IsBlankInFile(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u == ' ' || (u >= '\t' && u <= '\r') || u == 0x1A;
-}
+// - in the file, around section names, key names and values (IsBlank);
 // - around the section and key names a caller asks for: the space alone, so
 //   a tab stays part of the name;
 bool IsBlankAroundAskedName(char c) {
@@ -177,40 +171,12 @@ void AppendUtf16(std::string_view bytes, bool big_endian, std::string& out) {
     }
 }
 
-std::string_view Trim(std::string_view s) {
-    return TrimWith(s, IsBlankInFile);
-}
-
 void Clear(Document& doc) {
     doc.sections.clear();
     doc.keys.clear();
     doc.key_slots.clear();
     doc.section_slots.clear();
     doc.text.clear();
-}
-
-Encoding EncodingOf(std::string_view bytes) {
-    if (bytes.starts_with(kUtf16LittleEndianMark)) {
-        return Encoding::Utf16LittleEndian;
-    }
-    if (bytes.starts_with(kUtf16BigEndianMark)) {
-        return Encoding::Utf16BigEndian;
-    }
-    return Encoding::Bytes;
-}
-
-std::string_view NextLine(std::string_view& rest) {
-    // Two searches for one character each: find_first_of would ask memchr
-    // of the two line ends at every byte.
-    const std::size_t lf = rest.find('\n');
-    const std::size_t end = std::min({rest.substr(0, lf).find('\r'), lf, rest.size()});
-    const std::string_view line = rest.substr(0, end);
-    std::size_t next = end;
-    if (next < rest.size()) {
-        next += rest.substr(next).starts_with("\r\n") ? 2U : 1U;
-    }
-    rest.remove_prefix(next);
-    return line;
 }
 
 void Parse(std::string_view bytes, Document& doc) {
@@ -233,23 +199,24 @@ void Parse(std::string_view bytes, Document& doc) {
     }
     std::string_view rest = doc.text;
     doc.sections.emplace_back();
-    while (!rest.empty()) {
+    for (std::uint32_t number = 1; !rest.empty(); ++number) {
         const std::string_view line = Trim(NextLine(rest));
-        if (line.empty() || line.front() == ';') {
+        switch (KindOfLine(line)) {
+        case LineKind::Blank:
+        case LineKind::Comment:
             continue;
-        }
-        if (line.front() == '[') {
-            // The name ends at the first ']', or at the end of the line when
-            // there is none; whatever follows the ']' is ignored.
-            const std::size_t close = line.find(']');
-            const std::size_t length =
-                close == std::string_view::npos ? std::string_view::npos : close - 1;
+        case LineKind::Header: {
             Section& s = doc.sections.emplace_back();
-            s.name = UpToNul(Trim(line.substr(1, length)));
+            s.name = UpToNul(HeaderName(line));
+            s.line = number;
             s.first_key = static_cast<std::uint32_t>(doc.keys.size());
             continue;
         }
+        case LineKind::Key:
+            break;
+        }
         Key k;
+        k.line = number;
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos) {
             k.name = UpToNul(line);

@@ -12,12 +12,15 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/ini_format.h"
+
 namespace dravenlox::ini {
 
 struct Key {
     std::string_view name;
     std::string_view value;
     bool has_value = false; // a line without '=' names a key with no value
+    std::uint32_t line = 0; // from 1, in the file's text
 };
 
 // A section's keys and their hash index (1 + place in keys, 0 empty) lie in
@@ -25,6 +28,7 @@ struct Key {
 // memory, not a few for each section.
 struct Section {
     std::string_view name;
+    std::uint32_t line = 0; // of its header, from 1; 0 for the keys before any
     std::span<const Key> keys;
     std::span<const std::uint32_t> slots;
     std::uint32_t first_key = 0; // where keys and slots start, while parsing
@@ -49,19 +53,6 @@ struct Document {
 
 // Empties `doc`: a file with no keys.
 void Clear(Document& doc);
-
-// How the profile functions tell a file's encoding: by its first bytes.
-// Bytes: ANSI or UTF-8, read byte by byte; a UTF-8 byte order mark is no
-// mark to them, but part of the first line.
-enum class Encoding { Bytes, Utf16LittleEndian, Utf16BigEndian };
-inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-inline constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
-inline constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
-Encoding EncodingOf(std::string_view bytes);
-
-// Takes the next line off the front of `rest`, without its end: CR, LF and
-// CR LF each end one line.
-std::string_view NextLine(std::string_view& rest);
 
 // Parses `bytes` into `doc`, replacing what it held. May throw std::bad_alloc.
 void Parse(std::string_view bytes, Document& doc);
@@ -105,10 +96,6 @@ struct IntegerText {
     bool wrapped = false;
 };
 IntegerText ReadInteger(std::string_view text);
-
-// `s` without the blanks around it, as the reader drops them around the
-// names and values in a file: white space, and the old ^Z end-of-file mark.
-std::string_view Trim(std::string_view s);
 
 // Whether two section or key names are the same name to the reader (ASCII
 // case aside).

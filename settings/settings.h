@@ -53,6 +53,17 @@ inline constexpr SettingName kSettingNames[] = {
 };
 inline constexpr const char* kPositionSections[] = {kKeyIndexLeft, kKeyIndexRight};
 
+// The key of position n in a position section: its plain decimal number,
+// "1", "2", ..., the one spelling the reader matches (it compares names as
+// text: "01" is another key).
+struct PositionKey {
+    char text[12] = {};
+};
+PositionKey PositionKeyOf(std::int32_t n) noexcept;
+// The position a key of a position section names; none for a key that
+// names none ("01", "1a", "0", "-1").
+std::optional<std::int32_t> PositionOfKey(std::string_view key) noexcept;
+
 // The host key names of the settings file, with the code each stands for.
 struct KeyCodeName {
     const char* name;
@@ -84,9 +95,9 @@ inline constexpr std::uint32_t kKeyNameBuffer = 4;
 
 // The turn keys as the load reads them: the text of each (at most three
 // characters, as the buffer holds them), the code it names if it names one,
-// and the codes the load takes. A right key on the left key's code is not
-// taken: the right key keeps its default rather than both keys landing on
-// one code.
+// and the codes the load takes. A right key named on the left key's code is
+// not taken: the right key keeps its default. The two can still share a
+// code: a left key named on the right key's default (TurnLeft=E) does.
 struct TurnKeys {
     char left_text[kKeyNameBuffer] = {};
     char right_text[kKeyNameBuffer] = {};
@@ -97,6 +108,8 @@ struct TurnKeys {
     bool right_taken = false;
 };
 TurnKeys ReadTurnKeys(const Profile& profile) noexcept;
+// The same from a file our reader parsed, on any platform.
+TurnKeys ReadTurnKeys(const ini::Document& doc) noexcept;
 
 // Builds `path` from the module's own location (`module`: its handle where
 // the platform has one).
@@ -109,6 +122,9 @@ void LocateSettings(void* module, SettingsPath& path) noexcept;
 bool LoadSettings(const PathChar* path, PluginSettings& settings) noexcept;
 // The same from a profile already open.
 void LoadSettings(const Profile& profile, PluginSettings& settings) noexcept;
+// The same from a file our reader parsed, on any platform: what Windows
+// reads from those bytes.
+void LoadSettings(const ini::Document& doc, PluginSettings& settings) noexcept;
 
 // What Initialize does, the start of a run: the settings read afresh from
 // `path`, then the run-time record reset. Returns whether there was a file.

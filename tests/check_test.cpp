@@ -1,5 +1,6 @@
 // What the workbench makes of a settings file: check's report and warnings,
 // and the settings text an editor shows and writes.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +11,10 @@
 #include <vector>
 
 #include "check.h"
+#include "check_rules.h"
 #include "files.h"
 #include "settings/ini_reader.h"
+#include "settings/settings.h"
 #include "settings_text.h"
 #include "test_support.h"
 
@@ -105,11 +108,11 @@ TEST(Check, WarnsAboutWhatAnAuthorLikelyGotWrong) {
          std::vector{"this system's profile functions read this file otherwise than Windows does "
                      "(first at Output/KeySwState)",
                      "line 4: '[Output' has no closing ']'"}},
+        // The table is what Wine reads; the warnings, what Windows reads.
         {"[SetSpec]\nRightKeySw=2\n[KeyIndexRight] ; positions [1..2]\n1=5\n2=6\n",
          {},
          std::vector{"this system's profile functions read this file otherwise than Windows does "
-                     "(first at [KeyIndexRight] 1)",
-                     "[KeyIndexRight] has no value for position 1, 2"}},
+                     "(first at [KeyIndexRight] 1)"}},
         {"[KeyAssign]\nTurnLeft=EE\n", {"KeyAssign/TurnLeft 'EE' is no key name"}},
         {"[KeyAssign]\nTurnLeft=F\nTurnRight=F\n",
          {"KeyAssign/TurnRight 'F' is the left key's code, so it is ignored"}},
@@ -171,12 +174,12 @@ TEST(Check, WarnsAboutWhatAnAuthorLikelyGotWrong) {
     const TempDir dir;
     for (const CheckCase& c : cases) {
         const auto file = dir.Write("Dravenlox.ini", c.ini);
-        const CheckReport r = CheckSettings(Utf8FromPath(file));
+        const CheckReport r = CheckFile(Utf8FromPath(file));
         const auto& expected = (wine && c.wine) ? *c.wine : c.warnings;
         SCOPED_TRACE(c.ini + (wine && c.wine ? " (as Wine reads it)" : ""));
         std::vector<std::string> said;
-        for (const Message& warning : r.warnings) {
-            said.push_back(English(warning));
+        for (const Warning& warning : r.warnings) {
+            said.push_back(English(WarningMessage(warning)));
         }
         ASSERT_EQ(said.size(), expected.size()) << ::testing::PrintToString(said);
         for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -217,15 +220,15 @@ TEST(Check, MarksWhatCameFromTheFile) {
     };
     const TempDir dir;
     for (const MarkCase& c : cases) {
-        const CheckReport r = CheckSettings(Utf8FromPath(dir.Write("Dravenlox.ini", c.ini)));
+        const CheckReport r = CheckFile(Utf8FromPath(dir.Write("Dravenlox.ini", c.ini)));
         std::string from_file;
         std::string values;
-        for (const CheckedValue& v : r.values) {
+        for (const CheckedSetting& v : r.values) {
             if (v.from_file) {
                 from_file += v.name + " ";
             }
             if (std::string_view(c.values).find(v.name + "=") != std::string_view::npos) {
-                values += v.name + "=" + English(v.value) + " ";
+                values += v.name + "=" + English(ValueMessage(v)) + " ";
             }
         }
         EXPECT_EQ(from_file, c.from_file) << c.ini;
@@ -252,15 +255,17 @@ TEST(Check, AFileThatCannotBeReadIsSaidSoInItsOwnWords) {
     cases.emplace_back(socket_path, "it cannot be opened");
 #endif
     for (const auto& [path, words] : cases) {
-        const CheckReport r = CheckSettings(Utf8FromPath(path));
-        EXPECT_FALSE(r.file_found) << path;
-        ASSERT_TRUE(r.error) << path;
-        EXPECT_TRUE(English(*r.error).starts_with(words)) << path << ": " << English(*r.error);
+        const CheckReport r = CheckFile(Utf8FromPath(path));
+        ASSERT_FALSE(r.Readable()) << path;
+        const std::string why = English(ReadErrorMessage(r));
+        EXPECT_TRUE(why.starts_with(words)) << path << ": " << why;
         EXPECT_TRUE(r.values.empty());
         std::ostringstream text;
         PrintReport(r, text, false);
-        EXPECT_EQ(text.str(),
-                  "cannot check " + Utf8FromPath(path) + ": " + English(*r.error) + "\n");
+        EXPECT_EQ(text.str(), "cannot check " + Utf8FromPath(path) + ": " + why + "\n");
+        std::ostringstream json;
+        PrintReport(r, json, true);
+        EXPECT_NE(json.str().find("\"found\":false"), std::string::npos) << json.str();
     }
 #ifndef _WIN32
     close(fd);
@@ -270,50 +275,77 @@ TEST(Check, AFileThatCannotBeReadIsSaidSoInItsOwnWords) {
 TEST(Check, ALongListOfWarningsIsCutShortOnTheTerminalOnly) {
     CheckReport r;
     r.path = "x.ini";
-    r.file_found = true;
     for (int i = 1; i <= 45; ++i) {
-        r.warnings.push_back(Verbatim("w" + std::to_string(i)));
+        r.warnings.push_back({WarningId::SectionNeverRead,
+                              static_cast<std::uint32_t>(i),
+                              {NameArgument("name", "w" + std::to_string(i))}});
     }
     std::ostringstream text;
     PrintReport(r, text, false);
-    EXPECT_NE(text.str().find("45 warnings:\n  w1\n"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("  w30\n  ... and 15 more (--json lists them all)\n"),
+    EXPECT_NE(text.str().find("45 warnings:\n  section [w1] is never read\n"), std::string::npos)
+        << text.str();
+    EXPECT_NE(text.str().find("[w30] is never read\n  ... and 15 more (--json lists them all)\n"),
               std::string::npos)
         << text.str();
     EXPECT_EQ(text.str().find("w31"), std::string::npos);
     std::ostringstream json;
     PrintReport(r, json, true);
-    EXPECT_NE(json.str().find("\"w45\""), std::string::npos);
+    EXPECT_NE(json.str().find("\"section [w45] is never read\""), std::string::npos);
 }
 
-struct ShownCase {
+struct LayoutCase {
     std::string bytes;
-    std::string text;
-    FileText kind;
+    ini::Encoding encoding;
+    bool mark;
+    bool utf8;
+    const char* line_end;
+    std::vector<FileLine> lines;
 };
 
-// What an editor shows of a file's bytes.
-TEST(SettingsText, AFileIsShownAsTextWhateverItsEncoding) {
-    const ShownCase cases[] = {
-        {"[s]\r\nk=1", "[s]\r\nk=1", FileText::Plain},
-        {"; \xC3\xA9t\xC3\xA9\n", "; \xC3\xA9t\xC3\xA9\n", FileText::Plain},
-        {"\xEF\xBB\xBF[s]\n", "\xEF\xBB\xBF[s]\n", FileText::Utf8Mark},
-        {testing::Bytes("\xFF\xFE[\0s\0]\0=\0\x3D\xD8\x00\xDE"), "[s]=\xF0\x9F\x98\x80",
-         FileText::Utf16LittleEndian},
-        {testing::Bytes("\xFE\xFF\0[\0s\0]\0\n"), "[s]\n", FileText::Utf16BigEndian},
-        // An ANSI file: its letters beyond ASCII are no UTF-8.
-        {"k=\xE9t\xE9\n", "k=\xEF\xBF\xBDt\xEF\xBF\xBD\n", FileText::NotUtf8},
-        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD", FileText::NotUtf8},
-        {testing::Bytes("\xFF\xFE\x00\xD8[\0"), "\xEF\xBF\xBD[", FileText::Utf16LittleEndian},
+// A file's lines as the reader splits them, in the file's own bytes.
+TEST(SettingsText, AFilesLinesAreFoundInItsOwnBytes) {
+    const LayoutCase cases[] = {
+        {"[s]\r\nk=1", ini::Encoding::Bytes, false, true, "\r\n", {{0, 3, 5}, {5, 8, 8}}},
+        {"a\rb\n\nc",
+         ini::Encoding::Bytes,
+         false,
+         true,
+         "\r",
+         {{0, 1, 2}, {2, 3, 4}, {4, 4, 5}, {5, 6, 6}}},
+        {"\xEF\xBB\xBF[s]\n", ini::Encoding::Bytes, true, true, "\n", {{0, 6, 7}}},
+        {"; \x89\x45\n", ini::Encoding::Bytes, false, false, "\n", {{0, 4, 5}}},
+        {"k=1", ini::Encoding::Bytes, false, true, "\r\n", {{0, 3, 3}}},
+        {testing::Bytes("\xFF\xFE[\0s\0]\0\r\0\n\0k\0"),
+         ini::Encoding::Utf16LittleEndian,
+         false,
+         false,
+         "\r\n",
+         {{2, 8, 12}, {12, 14, 14}}},
+        {testing::Bytes("\xFE\xFF\0a\0\n\0b"),
+         ini::Encoding::Utf16BigEndian,
+         false,
+         false,
+         "\n",
+         {{2, 4, 6}, {6, 8, 8}}},
     };
-    for (const ShownCase& c : cases) {
-        const ShownFile shown = TextOfFile(c.bytes);
-        EXPECT_EQ(shown.text, c.text) << ::testing::PrintToString(c.bytes);
-        EXPECT_EQ(shown.kind, c.kind) << ::testing::PrintToString(c.bytes);
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.bytes));
+        const FileLayout layout = LayoutOf(c.bytes);
+        EXPECT_EQ(layout.encoding, c.encoding);
+        EXPECT_EQ(layout.utf8_mark, c.mark);
+        EXPECT_EQ(layout.utf8, c.utf8);
+        EXPECT_EQ(layout.line_end, c.line_end);
+        ASSERT_EQ(layout.lines.size(), c.lines.size());
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(layout.lines[i].start, c.lines[i].start) << i;
+            EXPECT_EQ(layout.lines[i].end, c.lines[i].end) << i;
+            EXPECT_EQ(layout.lines[i].next, c.lines[i].next) << i;
+        }
     }
 }
 
-// What a file saved from an editor holds: what Windows reads as meant.
+// What a new file written from an editor's text holds: what Windows reads
+// as meant.
 TEST(SettingsText, AFileSavedFromTextHasCrLfAndNoByteOrderMark) {
     const std::pair<const char*, const char*> cases[] = {
         {"[s]\nk=1\n", "[s]\r\nk=1\r\n"},         {"[s]\nk=1", "[s]\r\nk=1"},
@@ -353,7 +385,8 @@ TEST(SettingsText, ASettingIsWrittenWhereTheReaderFindsIt) {
         {"the last section", "[s]\nk=1", "s", "j", "2", "[s]\nk=1\nj=2\n"},
         {"a section the text lacks", "[SetSpec]\nECB=1", "Output", "KeySwState", "3",
          "[SetSpec]\nECB=1\n\n[Output]\nKeySwState=3\n"},
-        {"no text at all", "", "Output", "KeySwState", "3", "[Output]\nKeySwState=3\n"},
+        // A new file's lines end as Windows writes them.
+        {"no text at all", "", "Output", "KeySwState", "3", "[Output]\r\nKeySwState=3\r\n"},
         {"only the first section of a name is read", "[s]\na=1\n[s]\nk=2\n", "s", "k", "5",
          "[s]\na=1\nk=5\n[s]\nk=2\n"},
         {"only the first key of a name is read", "[s]\nk=1\nk=2\n", "s", "k", "5",
@@ -373,7 +406,242 @@ TEST(SettingsText, ASettingIsWrittenWhereTheReaderFindsIt) {
     }
 }
 
-// The built module copied under a name of its own, so that it loads fresh,
-// beside no settings file.
+struct DataCase {
+    std::string ini;
+    WarningId id;
+    std::uint32_t line;
+    // An argument and what it holds, as a number or as text.
+    const char* argument;
+    std::int64_t number = 0;
+    const char* text = nullptr;
+};
+
+// A warning is an id, the line it concerns and typed arguments: the text
+// as it stands in the file, numbers as numbers.
+TEST(Check, WarningsAreDataWithTheirLine) {
+    const DataCase cases[] = {
+        {"[SetSpec]\nECB=0\nRightKeySw=3 ; three\n", WarningId::TextAfterNumber, 3, "read", 3},
+        {"[SetSpec]\nECB=0\nRightKeySw=3 ; three\n", WarningId::TextAfterNumber, 3, "value", 0,
+         "3 ; three"},
+        {"; a\n\n[Output]\nKeySwState=300\n", WarningId::ElementOutside, 4, "value", 300},
+        {"[SetSpec]\nRightKeySw=2\n\n[KeyIndexRight]\n1=5\n3=6\n", WarningId::PositionBeyondCount,
+         6, "count", 2},
+        {"[SetSpec]\nRightKeySw=3\n[KeyIndexRight]\n2=5\n", WarningId::RightPositionsWithoutValue,
+         3, "section", 0, "KeyIndexRight"},
+        {"[SetSpec]\n\n[SetSpecs]\n", WarningId::SectionNeverRead, 3, "name", 0, "SetSpecs"},
+        {"[KeyAssign]\nTurnLeft=x\nTurnRight=e\n", WarningId::LowerCaseKeyName, 3, "default", 8},
+        {"x=1\n[SetSpec]\n[Output\n", WarningId::UnclosedHeader, 3, "line", 3},
+        {"x=1\n[SetSpec]\n", WarningId::KeyBeforeSection, 1, "name", 0, "x"},
+    };
+    for (const DataCase& c : cases) {
+        SCOPED_TRACE(c.ini);
+        const CheckReport r = CheckSettings(c.ini, "x.ini");
+        const auto w = std::find_if(r.warnings.begin(), r.warnings.end(),
+                                    [&](const Warning& found) { return found.id == c.id; });
+        ASSERT_NE(w, r.warnings.end());
+        EXPECT_EQ(w->line, c.line);
+        const auto a = std::find_if(w->arguments.begin(), w->arguments.end(),
+                                    [&](const WarningArgument& found) {
+                                        return std::string_view(found.name) == c.argument;
+                                    });
+        ASSERT_NE(a, w->arguments.end());
+        if (c.text != nullptr) {
+            EXPECT_EQ(a->text, c.text);
+        } else {
+            EXPECT_EQ(a->number, c.number);
+        }
+    }
+}
+
+// The numbers a form shows are the module's own, position by position,
+// defaults included: no words to read back.
+TEST(Check, EverySettingIsItsNumber) {
+    const CheckReport r = CheckSettings(
+        "[SetSpec]\nECB=0\nRightKeySw=12\n[KeyIndexRight]\n5=100\n[KeyAssign]\nTurnLeft=G\n",
+        "x.ini");
+    auto value = [&](std::string_view name) {
+        return *std::find_if(r.values.begin(), r.values.end(),
+                             [&](const CheckedSetting& v) { return v.name == name; });
+    };
+    EXPECT_EQ(value("SetSpec/ECB").number, 0);
+    EXPECT_EQ(value("KeyAssign/TurnLeft").number, 10);
+    EXPECT_EQ(value("KeyAssign/TurnRight").number, 8);
+    EXPECT_EQ(value("Output/KeySwState").number, 252);
+    const CheckedSetting right = value("KeyIndexRight");
+    EXPECT_EQ(right.numbers, (std::vector<std::int32_t>{1, 2, 3, 4, 100, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(right.missing, (std::vector<std::int32_t>{1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12}));
+    // The JSON keeps its words and adds the numbers.
+    const auto json = ReportJson(r);
+    EXPECT_EQ(json["settings"]["KeyIndexRight"]["value"], "[1..4, 100, 6..12]");
+    EXPECT_EQ(json["settings"]["KeyIndexRight"]["numbers"][4], 100);
+    EXPECT_EQ(json["settings"]["SetSpec/ECB"]["value"], "0 (interlock off)");
+    EXPECT_EQ(json["settings"]["SetSpec/ECB"]["number"], 0);
+    EXPECT_EQ(json["findings"][0]["id"], "right-positions-without-value");
+    EXPECT_EQ(json["findings"][0]["line"], 4);
+    EXPECT_EQ(json["warnings"].size(), json["findings"].size());
+}
+
+#ifdef _WIN32
+// A file deeper than the module can name is still read, from its bytes; no
+// copy is made or claimed.
+TEST(Check, AFileTooDeepForTheModuleIsSaidSo) {
+    const TempDir dir;
+    auto folder = dir.path();
+    while (folder.native().size() < 300) {
+        folder /= std::string(40, 'd');
+    }
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "Dravenlox.ini";
+    std::ofstream(file, std::ios::binary) << "[SetSpec]\r\nECB=0\r\n";
+    const CheckReport r = CheckFile(Utf8FromPath(file));
+    ASSERT_TRUE(r.Readable());
+    ASSERT_FALSE(r.warnings.empty());
+    EXPECT_EQ(r.warnings.front().id, WarningId::PathTooLong);
+    EXPECT_EQ(r.settings.ECB, false);
+    const std::string said = English(WarningMessage(r.warnings.front()));
+    EXPECT_EQ(said.find("copy"), std::string::npos) << said;
+}
+#endif
+
+struct EncodedFile {
+    const char* what;
+    std::string bytes;
+};
+
+// The files an author may hand the Lab, each with text beyond ASCII in a
+// comment: ANSI in code pages 932 and 1252, UTF-8 with and without a mark,
+// UTF-16 both ways.
+std::vector<EncodedFile> EncodedFiles() {
+    const std::string utf16 =
+        testing::Bytes("[\0S\0e\0t\0S\0p\0e\0c\0]\0\r\0\n\0;\0 \0\xF3\x53\x6B\x30\xDE\x56\x59\x30"
+                       "\r\0\n\0E\0C\0B\0=\0"
+                       "1\0\r\0\n\0");
+    std::string big = utf16;
+    for (std::size_t i = 0; i + 1 < big.size(); i += 2) {
+        std::swap(big[i], big[i + 1]);
+    }
+    return {
+        {"ANSI 932", "[SetSpec]\r\n; \x89\x45\x82\xC9\x89\xF1\x82\xB7\r\nECB=1\r\n"},
+        {"ANSI 1252", "; M\xFCller\n[SetSpec]\nECB=1\n"},
+        {"UTF-8", "[SetSpec]\n; \xE5\x8F\xB3\xE3\x81\xAB\nECB=1\n"},
+        {"UTF-8, a mark on a comment", "\xEF\xBB\xBF; \xE5\x8F\xB3\r\n[SetSpec]\r\nECB=1\r\n"},
+        {"UTF-8, a mark before the header", "\xEF\xBB\xBF[SetSpec]\r\nECB=1\r\n; \xE5\x8F\xB3\r\n"},
+        {"UTF-16 little-endian", "\xFF\xFE" + utf16},
+        {"UTF-16 big-endian", "\xFE\xFF" + big},
+    };
+}
+
+// The lines of `bytes`, each with its line end, in the file's own bytes.
+std::vector<std::string> LinesOf(const std::string& bytes) {
+    std::vector<std::string> lines;
+    for (const FileLine& line : LayoutOf(bytes).lines) {
+        lines.push_back(bytes.substr(line.start, line.next - line.start));
+    }
+    return lines;
+}
+
+// What the module reads of section/key in `bytes`. Windows reads nothing of
+// a big-endian file; its units are turned round to see where the edit went.
+std::string ReadBack(std::string bytes, const char* section, const char* key) {
+    if (ini::EncodingOf(bytes) == ini::Encoding::Utf16BigEndian) {
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            std::swap(bytes[i], bytes[i + 1]);
+        }
+    }
+    ini::Document doc;
+    ini::Parse(bytes, doc);
+    char read[64];
+    ini::GetString(doc, section, key, "", read, sizeof read);
+    return read;
+}
+
+// A form's edit changes the one line it edits, or adds lines where the
+// reader finds them; every other byte stays, in any encoding.
+TEST(SettingsText, AnEditKeepsEveryOtherByteInAnyEncoding) {
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+        std::size_t most_lines_added;
+    } edits[] = {
+        {"SetSpec", "ECB", "0", 3},
+        {"SetSpec", "RightKeySw", "3", 3},
+        {"Output", "KeyClSound", "20", 3},
+        {"KeyIndexRight", "1", "-7", 3},
+    };
+    for (const EncodedFile& file : EncodedFiles()) {
+        for (const auto& edit : edits) {
+            SCOPED_TRACE(std::string(file.what) + ": " + edit.section + "/" + edit.key);
+            const std::string edited = WithSetting(file.bytes, edit.section, edit.key, edit.value);
+            EXPECT_EQ(ini::EncodingOf(edited), ini::EncodingOf(file.bytes));
+            EXPECT_EQ(edited.starts_with(ini::kUtf8Mark), file.bytes.starts_with(ini::kUtf8Mark));
+            EXPECT_EQ(ReadBack(edited, edit.section, edit.key), edit.value);
+            // The lines before and after the change are the file's own.
+            const std::vector<std::string> was = LinesOf(file.bytes);
+            const std::vector<std::string> now = LinesOf(edited);
+            std::size_t same_before = 0;
+            while (same_before < std::min(was.size(), now.size()) &&
+                   was[same_before] == now[same_before]) {
+                ++same_before;
+            }
+            std::size_t same_after = 0;
+            while (same_after < std::min(was.size(), now.size()) - same_before &&
+                   was[was.size() - 1 - same_after] == now[now.size() - 1 - same_after]) {
+                ++same_after;
+            }
+            EXPECT_LE(was.size() - same_before - same_after, 1U);
+            EXPECT_LE(now.size() - same_before - same_after, edit.most_lines_added);
+        }
+    }
+}
+
+// Unticking the interlock in a file whose header stands after a byte order
+// mark: the edit lands where Windows reads it, and the module takes it.
+TEST(SettingsText, AnEditAfterAByteOrderMarkIsWhatTheModuleReads) {
+    const std::string bytes = "\xEF\xBB\xBF[SetSpec]\r\nECB=1\r\nLeftKeySw=2\r\n";
+    const std::string edited = WithSetting(bytes, "SetSpec", "ECB", "0");
+    ini::Document doc;
+    ini::Parse(edited, doc);
+    PluginSettings s;
+    LoadSettings(doc, s);
+    EXPECT_FALSE(s.ECB);
+    EXPECT_EQ(s.LeftKeySw, 0); // never read, before the edit as after it
+    EXPECT_TRUE(edited.starts_with(bytes));
+}
+
+struct BeyondCase {
+    std::string bytes;
+    std::uint32_t first;
+    ini::LineKind first_kind;
+    std::uint32_t read;
+    ini::LineKind read_kind;
+};
+
+// Where saved bytes hold characters beyond ASCII, by the reader's own rule
+// of what a line is.
+TEST(SettingsText, CharactersBeyondAsciiAreFoundByTheReadersRules) {
+    using K = ini::LineKind;
+    const BeyondCase cases[] = {
+        {"[SetSpec]\r\nECB=0\r\n", 0, K::Blank, 0, K::Blank},
+        {"\xEF\xBB\xBF[SetSpec]\r\n", 0, K::Blank, 0, K::Blank},
+        {"; M\xC3\xBC\r\n[s]\r\n  # \xE8\xBB\x8A\r\n", 1, K::Comment, 0, K::Blank},
+        {"; M\xC3\xBC\r\n[s]\r\nk=\xEF\xBC\xA8\r\n", 1, K::Comment, 3, K::Key},
+        {"[s\xC3\xA9]\r\n", 1, K::Header, 1, K::Header},
+        {testing::Bytes("\xFF\xFE;\0\xE9\0\n\0k\0=\0\xE9\0"), 1, K::Comment, 2, K::Key},
+    };
+    for (const BeyondCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.bytes));
+        const BeyondAscii found = FindBeyondAscii(c.bytes);
+        EXPECT_EQ(found.first, c.first);
+        EXPECT_EQ(found.read, c.read);
+        if (c.first != 0) {
+            EXPECT_EQ(found.first_kind, c.first_kind);
+        }
+        if (c.read != 0) {
+            EXPECT_EQ(found.read_kind, c.read_kind);
+        }
+    }
+}
+
 } // namespace
 } // namespace dravenlox::standin

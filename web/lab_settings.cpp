@@ -17,8 +17,6 @@
 namespace dravenlox::lab {
 namespace {
 
-// The one that check looks over while the author types.
-constexpr char kDraftSettings[] = "/lab/draft.ini";
 // Built into the page: the examples and the starter settings file.
 constexpr char kExamples[] = "/examples";
 constexpr char kStarter[] = "/release/Dravenlox.ini";
@@ -29,8 +27,9 @@ void SetSettings(emscripten::val bytes) {
     WriteFile(kModuleSettings, BytesOf(bytes));
 }
 
-// The report both as check prints it, in the page's language, and as
-// check --json does.
+// The report both as check prints it, in the page's language, and as data
+// for the form: each setting's number (a table's numbers), and whether the
+// file gave it.
 //
 // The full report, every warning in English, is made only when asked for
 // (LastReport): a file of megabytes can hold tens of thousands of warnings,
@@ -40,16 +39,23 @@ CheckReport& Last() {
     return last;
 }
 
-Json Report(const CheckReport& report) {
+// What check makes of a file's bytes, read straight from the page's memory.
+std::string CheckBytes(emscripten::val bytes) {
+    CheckReport& report = Last();
+    report = CheckSettings(BytesOf(bytes), Words(Msg("the settings text"), TheLab().language));
     std::ostringstream text;
     PrintReport(report, text, false, TheLab().language);
     Json values = Json::object();
-    for (const CheckedValue& v : report.values) {
-        values[v.name] = {{"value", Words(v.value, kEnglish)},
-                          {"from", v.from_file ? "file" : "default"}};
+    for (const CheckedSetting& v : report.values) {
+        Json value = {{"from", v.from_file ? "file" : "default"}};
+        if (v.kind == CheckedSetting::Kind::Table) {
+            value["numbers"] = v.numbers;
+        } else {
+            value["number"] = v.number;
+        }
+        values[v.name] = value;
     }
-    Last() = report;
-    return {{"text", text.str()}, {"settings", values}, {"count", report.warnings.size()}};
+    return Dump({{"text", text.str()}, {"settings", values}, {"count", report.warnings.size()}});
 }
 
 // The last report in full, as check --json prints it.
@@ -57,38 +63,45 @@ std::string LastReport() {
     return Dump(ReportJson(Last()));
 }
 
-// What check makes of a file's bytes, as text and as JSON.
-std::string CheckBytes(emscripten::val bytes) {
-    std::filesystem::create_directories("/lab");
-    WriteFile(kDraftSettings, BytesOf(bytes));
-    CheckReport report = CheckSettings(kDraftSettings);
-    report.path = Words(Msg("the settings text"), TheLab().language);
-    return Dump(Report(report));
-}
-
-// The same for the text in the page (as UTF-8), saved as the Lab saves it.
-std::string CheckText(emscripten::val text) {
-    std::filesystem::create_directories("/lab");
-    WriteFile(kDraftSettings, FileOfText(BytesOf(text)));
-    CheckReport report = CheckSettings(kDraftSettings);
-    report.path = Words(Msg("the settings text"), TheLab().language);
-    return Dump(Report(report));
-}
-
-// A file's bytes as the page shows them, and how they were read.
+// How a file's bytes are laid out, for the page to show each line in the
+// encoding the author chooses and keep the bytes of every line not edited.
 std::string OpenFile(emscripten::val bytes) {
-    const ShownFile shown = TextOfFile(BytesOf(bytes));
-    const char* kinds[] = {"plain", "utf8-mark", "utf16-le", "utf16-be", "not-utf8"};
-    return Dump({{"text", shown.text}, {"kind", kinds[static_cast<int>(shown.kind)]}});
+    const FileLayout layout = LayoutOf(BytesOf(bytes));
+    const char* encodings[] = {"bytes", "utf-16le", "utf-16be"};
+    Json lines = Json::array();
+    for (const FileLine& line : layout.lines) {
+        lines.push_back({line.start, line.end, line.next});
+    }
+    return Dump({{"encoding", encodings[static_cast<int>(layout.encoding)]},
+                 {"utf8Mark", layout.utf8_mark},
+                 {"utf8", layout.utf8},
+                 {"lineEnd", layout.line_end},
+                 {"lines", lines}});
 }
 
+// The bytes of a new file written from text.
 emscripten::val FileBytes(const std::string& text) {
     return ArrayOf(FileOfText(text));
 }
 
-std::string SetInText(const std::string& text, const std::string& section, const std::string& key,
-                      const std::string& value) {
-    return WithSetting(text, section, key, value);
+emscripten::val SetInFile(emscripten::val bytes, const std::string& section, const std::string& key,
+                          const std::string& value) {
+    return ArrayOf(WithSetting(BytesOf(bytes), section, key, value));
+}
+
+// Where saved bytes hold characters beyond ASCII, for the page's note.
+std::string BeyondAsciiIn(emscripten::val bytes) {
+    const BeyondAscii found = FindBeyondAscii(BytesOf(bytes));
+    auto kind = [](ini::LineKind k) {
+        return k == ini::LineKind::Comment  ? "comment"
+               : k == ini::LineKind::Header ? "section"
+                                            : "setting";
+    };
+    Json first =
+        found.first == 0 ? Json() : Json{{"number", found.first}, {"kind", kind(found.first_kind)}};
+    Json read =
+        found.read == 0 ? Json() : Json{{"number", found.read}, {"kind", kind(found.read_kind)}};
+    return Dump({{"first", first}, {"read", read}});
 }
 
 // The module's settings (as of the last Initialize) and run-time state, for
@@ -167,11 +180,11 @@ EMSCRIPTEN_BINDINGS(dravenlox_lab_settings) {
     using namespace dravenlox::lab;
     emscripten::function("setSettings", &SetSettings);
     emscripten::function("checkBytes", &CheckBytes);
-    emscripten::function("checkText", &CheckText);
     emscripten::function("lastReport", &LastReport);
     emscripten::function("openFile", &OpenFile);
     emscripten::function("fileBytes", &FileBytes);
-    emscripten::function("withSetting", &SetInText);
+    emscripten::function("withSetting", &SetInFile);
+    emscripten::function("beyondAscii", &BeyondAsciiIn);
     emscripten::function("state", &State);
     emscripten::function("examples", &Examples);
 }

@@ -1,9 +1,10 @@
 // What the module makes of a settings file, and what in it looks like a
-// mistake.
+// mistake: a report of numbers and ids, which the tool's text, its JSON and
+// the Lab's page each render in their own way.
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -14,37 +15,109 @@
 
 namespace dravenlox::standin {
 
-struct CheckedValue {
-    std::string name; // "SetSpec/ECB"
-    Message value;    // as the module uses it
+// A setting as the module uses it. `number` holds a single value (the
+// interlock as 0 or 1, a key by its code); a table holds `numbers`, and the
+// positions that took their default, `missing`.
+struct CheckedSetting {
+    enum class Kind { Flag, Number, Key, Table };
+    std::string name; // "SetSpec/ECB", or a table's section ("KeyIndexLeft")
+    Kind kind = Kind::Number;
+    std::int32_t number = 0;
+    std::vector<std::int32_t> numbers;
+    std::vector<std::int32_t> missing;
     bool from_file = false;
 };
 
-struct CheckReport {
-    std::string path;
-    bool file_found = false;
-    // Why the file could not be read ("there is no such file", "it is a
-    // folder, not a file", ...); none when it was. Nothing else is filled
-    // in then.
-    std::optional<Message> error;
-    PluginSettings settings;
-    std::vector<CheckedValue> values;
-    std::vector<Message> warnings;
+// What a warning is about, one id each; its words are the renderer's.
+enum class WarningId {
+    LooksUtf16LittleEndian,
+    LooksUtf16BigEndian,
+    HoldsNul,
+    ControlBytes,
+    ControlCharacters,
+    TooLargeToLookOver,
+    PathTooLong,
+    BigEndian,
+    MarkBeforeHeader,
+    SystemReadsOtherwise,
+    UnclosedHeader,
+    NoNumber,
+    NumberTooLarge,
+    TextAfterNumber,
+    NegativeCount,
+    CountAboveMost,
+    ElementOutside,
+    SoundsShareElement,
+    TextAfterKeyName,
+    FullWidthKeyName,
+    LowerCaseKeyName,
+    NoKeyName,
+    RightKeyOnLeftCode,
+    TurnKeysAlike,
+    KeyBeforeSection,
+    SectionNeverRead,
+    SectionAgain,
+    PositionKeyNotNumber,
+    PositionBeyondCount,
+    KeyNeverRead,
+    LeftPositionsWithoutValue,
+    RightPositionsWithoutValue,
 };
 
-// Reads `path` (UTF-8) with the module's own settings code and looks it over.
-CheckReport CheckSettings(const std::string& path);
+// An argument of a warning, typed: a number, a name of ours (a setting, a
+// section), text as it stands in the file (shown as is, or quoted), a key
+// by its code, or a list of positions.
+struct WarningArgument {
+    enum class Kind { Number, Name, FileText, Quoted, Key, Positions };
+    const char* name = "";
+    Kind kind = Kind::Number;
+    std::int64_t number = 0;
+    std::string text;
+    std::vector<std::int32_t> numbers;
+};
+
+struct Warning {
+    WarningId id{};
+    std::uint32_t line = 0; // from 1; 0 where it concerns no one line
+    std::vector<WarningArgument> arguments;
+};
+
+struct CheckReport {
+    std::string path; // the name shown for the file
+    // Why the file could not be read; nothing else is filled in then.
+    enum class ReadError { None, Missing, Folder, NotPlain, CannotOpen };
+    ReadError error = ReadError::None;
+    std::string reason; // the system's words, for CannotOpen
+    PluginSettings settings;
+    std::vector<CheckedSetting> values;
+    std::vector<Warning> warnings;
+    bool Readable() const { return error == ReadError::None; }
+};
+
+// What the module makes of `bytes`, read as Windows reads them, and what in
+// them looks like a mistake. `name` is what the report calls the file.
+CheckReport CheckSettings(std::string_view bytes, std::string name);
+
+// The same for the file at `path` (UTF-8), or why it cannot be read. Where
+// the module would not find a file so deep, that is said too; on Windows,
+// where the system's own profile functions read the file otherwise than
+// Windows does (Wine), the table shows what they read, and a warning says so.
+CheckReport CheckFile(const std::string& path);
 
 // Warnings shown before the rest are summed up as "... and N more" (the
 // JSON report holds them all).
 inline constexpr std::size_t kWarningsShown = 30;
 
-// The report as text in `language`, or as JSON, which is English in any.
+// The renderers: a warning and a setting's value in words, the report as
+// text in `language` or as JSON (English in any language, for scripts).
+Message WarningMessage(const Warning& warning);
+Message ValueMessage(const CheckedSetting& setting);
+Message ReadErrorMessage(const CheckReport& report);
 void PrintReport(const CheckReport& report, std::ostream& out, bool json,
                  Language language = kEnglish);
-
-// The report as check --json prints it.
 nlohmann::ordered_json ReportJson(const CheckReport& report);
+// The id of a warning as the JSON report names it ("no-number").
+const char* WarningCode(WarningId id);
 
 // Text from a settings file as it may be shown on a terminal: bytes that
 // are no UTF-8 (on Windows first read in the system's code page, as the

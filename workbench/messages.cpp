@@ -10,6 +10,10 @@ Message Msg(const char* id, std::initializer_list<std::pair<const char*, std::st
     return Message{id, {}, arguments};
 }
 
+Message MessageOf(const char* id) {
+    return Message{id, {}, {}};
+}
+
 Message Verbatim(std::string text) {
     return Message{nullptr, std::move(text), {}};
 }

@@ -25,6 +25,12 @@ struct Message {
 // it; arguments as {{"name", value}, ...}.
 Message Msg(const char* id,
             std::initializer_list<std::pair<const char*, std::string>> arguments = {});
+// A message's text kept in a table, written as MsgText("...") so that the
+// build finds it there too; MessageOf makes the message of such a text.
+constexpr const char* MsgText(const char* text) {
+    return text;
+}
+Message MessageOf(const char* id);
 // A text that is the same in every language: a number, a name, a path.
 Message Verbatim(std::string text);
 

@@ -377,8 +377,8 @@ int CheckFile(const Options& o) {
     } else {
         path = Absolute(o.operand);
     }
-    const CheckReport report = CheckSettings(path);
-    if (report.error) {
+    const CheckReport report = standin::CheckFile(path);
+    if (!report.Readable()) {
         if (o.json) {
             PrintReport(report, std::cout, true);
         } else {

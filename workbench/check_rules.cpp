@@ -1,0 +1,488 @@
+#include "check_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "settings/ini_divergences.h"
+
+namespace dravenlox::standin {
+namespace {
+
+using Warnings = std::vector<Warning>;
+using Id = WarningId;
+
+WarningArgument Argument(const char* name, WarningArgument::Kind kind) {
+    WarningArgument a;
+    a.name = name;
+    a.kind = kind;
+    return a;
+}
+
+WarningArgument KeyArgument(const char* name, std::int32_t code) {
+    WarningArgument a = Argument(name, WarningArgument::Kind::Key);
+    a.number = code;
+    return a;
+}
+
+WarningArgument FileTextArgument(const char* name, std::string_view file_text) {
+    WarningArgument a = Argument(name, WarningArgument::Kind::FileText);
+    a.text = std::string(file_text);
+    return a;
+}
+
+WarningArgument PositionsArgument(const char* name, std::vector<std::int32_t> positions) {
+    WarningArgument a = Argument(name, WarningArgument::Kind::Positions);
+    a.numbers = std::move(positions);
+    return a;
+}
+
+std::string SettingPath(const char* section, const char* key) {
+    return std::string(section) + "/" + key;
+}
+
+// The first section of a name, as the reader searches it; null when the
+// file has none.
+const ini::Section* FirstSection(const ini::Document& doc, std::string_view name) {
+    for (const ini::Section& s : doc.sections) {
+        if (!s.name.empty() && ini::SameName(s.name, name)) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+// The line of the key the reader finds for section/key; 0 when there is none.
+std::uint32_t LineOf(const ini::Document& doc, std::string_view section, std::string_view key) {
+    if (const ini::Section* s = FirstSection(doc, section)) {
+        for (const ini::Key& k : s->keys) {
+            if (ini::SameName(k.name, key)) {
+                return k.line;
+            }
+        }
+    }
+    return 0;
+}
+
+// The value of section/key as written, beyond what any buffer of the
+// module's holds.
+std::string Written(const ini::Document& doc, const char* section, std::string_view key) {
+    char value[256];
+    ini::GetString(doc, section, key, "", value, sizeof value);
+    return value;
+}
+
+// C0 controls and DEL, but for the blanks a text file holds (tab, the line
+// ends, form feed) and the old ^Z end-of-file mark.
+constexpr bool IsControl(unsigned char c) {
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r' &&
+            c != 0x1A) ||
+           c == 0x7F;
+}
+
+// NUL bytes in a file read byte by byte: UTF-16 without its mark (every
+// other byte of plain text is NUL), or no text at all.
+Id NulBytes(std::string_view bytes) {
+    std::size_t even = 0;
+    std::size_t odd = 0;
+    const std::size_t looked_at = std::min<std::size_t>(bytes.size() & ~std::size_t{1}, 512);
+    for (std::size_t i = 0; i < looked_at; i += 2) {
+        even += bytes[i] == '\0' && bytes[i + 1] != '\0' ? 1U : 0U;
+        odd += bytes[i + 1] == '\0' && bytes[i] != '\0' ? 1U : 0U;
+    }
+    if (std::max(even, odd) * 2 * 10 >= looked_at * 9) {
+        return odd > even ? Id::LooksUtf16LittleEndian : Id::LooksUtf16BigEndian;
+    }
+    return Id::HoldsNul;
+}
+
+// A picture or a program under the wrong name: one word, not a warning for
+// every line of noise in it; nothing more is looked at.
+bool NotText(const Look& look, Warnings& w) {
+    const bool utf16 = ini::EncodingOf(look.bytes) != ini::Encoding::Bytes;
+    // The file's bytes, or its text when it is UTF-16.
+    const std::string_view text = utf16 ? std::string_view(look.doc.text) : look.bytes;
+    if (!utf16 && text.find('\0') != std::string_view::npos) {
+        w.push_back({NulBytes(text), 0, {}});
+        return false;
+    }
+    // A table, so that a file of megabytes is counted quickly.
+    static constexpr std::array<std::uint8_t, 256> kControl = [] {
+        std::array<std::uint8_t, 256> table{};
+        for (unsigned c = 0; c < table.size(); ++c) {
+            table[c] = IsControl(static_cast<unsigned char>(c)) ? 1 : 0;
+        }
+        return table;
+    }();
+    std::size_t controls = 0;
+    for (const char c : text) {
+        controls += kControl[static_cast<unsigned char>(c)];
+    }
+    if (controls > 0 && controls * 20 > text.size()) {
+        w.push_back({utf16 ? Id::ControlCharacters : Id::ControlBytes,
+                     0,
+                     {NumberArgument("count", static_cast<std::int64_t>(controls)),
+                      NumberArgument("size", static_cast<std::int64_t>(text.size()))}});
+        return false;
+    }
+    return true;
+}
+
+// What Windows reads otherwise than the author most likely meant.
+bool ReadOtherwise(const Look& look, Warnings& w) {
+    const ini::Divergences d = ini::FindDivergences(look.bytes, look.doc);
+    if (d.big_endian) {
+        w.push_back({Id::BigEndian, 0, {}});
+    }
+    if (!d.header_after_mark.empty()) {
+        // The header, without whatever follows its ']'.
+        std::string_view header = d.header_after_mark;
+        header = header.substr(0, std::min(header.find(']'), header.size() - 1) + 1);
+        w.push_back({Id::MarkBeforeHeader, 1, {FileTextArgument("header", header)}});
+    }
+    for (const ini::HeaderLine& line : d.unclosed) {
+        w.push_back({Id::UnclosedHeader,
+                     static_cast<std::uint32_t>(line.number),
+                     {NumberArgument("line", static_cast<std::int64_t>(line.number)),
+                      QuotedArgument("text", line.text),
+                      FileTextArgument("name", ini::HeaderName(line.text))}});
+    }
+    return true;
+}
+
+// A number's text that reads otherwise than it looks: text after the
+// number, no number at all, or one too large for the reader. Only the
+// first characters of a value are read as a number (kIntegerTextLength).
+void NumberText(std::string setting, std::string_view text, std::uint32_t line, Warnings& w) {
+    if (text.empty()) {
+        return;
+    }
+    const ini::IntegerText n = ini::ReadInteger(text.substr(0, ini::kIntegerTextLength));
+    Id id{};
+    if (!n.digits) {
+        id = Id::NoNumber;
+    } else if (n.wrapped) {
+        id = Id::NumberTooLarge;
+    } else if (n.used < text.size()) {
+        id = Id::TextAfterNumber;
+    } else {
+        return;
+    }
+    w.push_back({id,
+                 line,
+                 {NameArgument("setting", std::move(setting)), QuotedArgument("value", text),
+                  NumberArgument("read", n.value)}});
+}
+
+bool Numbers(const Look& look, Warnings& w) {
+    for (const SettingName& s : kSettingNames) {
+        if (s.section != kKeyAssign) { // key names, not numbers
+            NumberText(SettingPath(s.section, s.key), Written(look.doc, s.section, s.key),
+                       LineOf(look.doc, s.section, s.key), w);
+        }
+    }
+    return true;
+}
+
+// Counts and indices as written, before the module made them safe.
+bool Counts(const Look& look, Warnings& w) {
+    for (const char* key : {kLeftKeySw, kRightKeySw}) {
+        const std::int32_t raw = ini::GetInt(look.doc, kSetSpec, key, 0);
+        if (raw < 0 || raw > kMaxKeyPositions) {
+            w.push_back({raw < 0 ? Id::NegativeCount : Id::CountAboveMost,
+                         LineOf(look.doc, kSetSpec, key),
+                         {NameArgument("setting", SettingPath(kSetSpec, key)),
+                          NumberArgument("value", raw), NumberArgument("most", kMaxKeyPositions)}});
+        }
+    }
+    return true;
+}
+
+bool Elements(const Look& look, Warnings& w) {
+    for (const char* key : {kKeySwState, kKeyClSound, kKeyOpSound}) {
+        const std::int32_t index = ini::GetInt(look.doc, kOutput, key, 0);
+        if (index < 0 || index >= kHostArrayLength) {
+            w.push_back(
+                {Id::ElementOutside,
+                 LineOf(look.doc, kOutput, key),
+                 {NameArgument("setting", SettingPath(kOutput, key)),
+                  NumberArgument("value", index), NumberArgument("last", kHostArrayLength - 1)}});
+        }
+    }
+    return true;
+}
+
+bool Sounds(const Look& look, Warnings& w) {
+    const PluginSettings& s = look.settings;
+    if (s.KeyClSound == s.KeyOpSound) {
+        w.push_back({Id::SoundsShareElement,
+                     LineOf(look.doc, kOutput, kKeyOpSound),
+                     {NameArgument("off", SettingPath(kOutput, kKeyClSound)),
+                      NameArgument("other", SettingPath(kOutput, kKeyOpSound)),
+                      NumberArgument("index", s.KeyOpSound)}});
+    }
+    return true;
+}
+
+// Full-width forms of ASCII letters and digits, as a Japanese keyboard types
+// them: U+FF10.. in UTF-8 (and UTF-16 files, which our reader hands on as
+// UTF-8), 0x82 0x4F.. in code page 932. Each is made plain; false when there
+// was none.
+bool PlainFromFullWidth(std::string_view text, std::string& plain) {
+    bool any = false;
+    plain.clear();
+    for (std::size_t i = 0; i < text.size();) {
+        const auto a = static_cast<unsigned char>(text[i]);
+        const auto b = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0U;
+        const auto c = i + 2 < text.size() ? static_cast<unsigned char>(text[i + 2]) : 0U;
+        if (a == 0xEF && ((b == 0xBC && c >= 0x81) || (b == 0xBD && c <= 0x9E && c >= 0x80))) {
+            // U+FF01..U+FF5E stand for '!'..'~'.
+            const unsigned code = ((b & 0x03U) << 6) | (c & 0x3FU); // low byte of U+FFxx
+            plain += static_cast<char>(code + 0x20);
+            i += 3;
+            any = true;
+        } else if (a == 0x82 && ((b >= 0x4F && b <= 0x58) || (b >= 0x60 && b <= 0x79) ||
+                                 (b >= 0x81 && b <= 0x9A))) {
+            plain += static_cast<char>(
+                b <= 0x58 ? '0' + (b - 0x4F) : (b <= 0x79 ? 'A' + (b - 0x60) : 'a' + (b - 0x81)));
+            i += 2;
+            any = true;
+        } else {
+            plain += static_cast<char>(a);
+            ++i;
+        }
+    }
+    return any;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+// A turn-key value that names no key: why it was most likely meant as one
+// and what to write instead, where there is telling.
+Warning KeyNameWarning(const char* key, std::string_view value, std::int32_t instead) {
+    Warning w{Id::NoKeyName,
+              0,
+              {NameArgument("setting", SettingPath(kKeyAssign, key)),
+               QuotedArgument("value", value), KeyArgument("default", instead)}};
+    const std::size_t blank = value.find_first_of(" \t");
+    std::string plain;
+    if (blank != std::string_view::npos && KeyCodeFromName(value.substr(0, blank))) {
+        w.id = Id::TextAfterKeyName;
+        w.arguments.push_back(QuotedArgument("first", value.substr(0, kKeyNameBuffer - 1)));
+    } else if (PlainFromFullWidth(value, plain)) {
+        if (KeyCodeFromName(Upper(plain))) {
+            w.id = Id::FullWidthKeyName;
+            w.arguments.push_back(QuotedArgument("plain", Upper(plain)));
+        }
+    } else if (const std::string upper = Upper(std::string(value)); KeyCodeFromName(upper)) {
+        w.id = Id::LowerCaseKeyName;
+        w.arguments.push_back(QuotedArgument("upper", upper));
+    }
+    return w;
+}
+
+bool TurnKeyNames(const Look& look, Warnings& w) {
+    const struct {
+        const char* key;
+        bool named;
+        std::int32_t instead;
+    } turns[] = {{kTurnLeft, look.turn_keys.left_named.has_value(), kDefaultTurnLeft},
+                 {kTurnRight, look.turn_keys.right_named.has_value(), kDefaultTurnRight}};
+    for (const auto& turn : turns) {
+        // The value as written, beyond the three characters the module reads.
+        const std::string value = Written(look.doc, kKeyAssign, turn.key);
+        if (!turn.named && !value.empty()) {
+            w.push_back(KeyNameWarning(turn.key, value, turn.instead));
+            w.back().line = LineOf(look.doc, kKeyAssign, turn.key);
+        }
+    }
+    return true;
+}
+
+bool TurnKeysShared(const Look& look, Warnings& w) {
+    const TurnKeys& keys = look.turn_keys;
+    if (keys.right_named && !keys.right_taken) {
+        w.push_back({Id::RightKeyOnLeftCode,
+                     LineOf(look.doc, kKeyAssign, kTurnRight),
+                     {NameArgument("setting", SettingPath(kKeyAssign, kTurnRight)),
+                      QuotedArgument("value", keys.right_text),
+                      KeyArgument("default", kDefaultTurnRight)}});
+    }
+    if (look.settings.TurnLeft == look.settings.TurnRight) {
+        w.push_back({Id::TurnKeysAlike,
+                     LineOf(look.doc, kKeyAssign, kTurnLeft),
+                     {KeyArgument("key", look.settings.TurnLeft)}});
+    }
+    return true;
+}
+
+// Keys before the first header, which no question reaches.
+void KeysBeforeSections(const ini::Section& nameless, Warnings& w) {
+    for (const ini::Key& key : nameless.keys) {
+        // A byte order mark on line 1 belongs to that line's key.
+        std::string_view name = key.name;
+        if (name.starts_with(ini::kUtf8Mark)) {
+            name = ini::Trim(name.substr(ini::kUtf8Mark.size()));
+        }
+        const ini::LineKind kind = ini::KindOfLine(name);
+        if (kind == ini::LineKind::Key && !ini::MeantAsComment(name)) {
+            w.push_back({Id::KeyBeforeSection, key.line, {QuotedArgument("name", name)}});
+        }
+    }
+}
+
+// The section of the module's that a section of the file is, if any, and
+// whether it is one of positions.
+struct KnownSection {
+    const char* name = nullptr;
+    bool positions = false;
+};
+
+KnownSection FindSection(std::string_view name) {
+    for (const SettingName& setting : kSettingNames) {
+        if (ini::SameName(name, setting.section)) {
+            return {setting.section, false};
+        }
+    }
+    for (const char* section : kPositionSections) {
+        if (ini::SameName(name, section)) {
+            return {section, true};
+        }
+    }
+    return {};
+}
+
+bool IsKnownKey(const char* section, std::string_view key) {
+    for (const SettingName& setting : kSettingNames) {
+        if (setting.section == section && ini::SameName(key, setting.key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The keys of a position section: numbers the module reads, or not.
+void PositionKeys(const Look& look, const ini::Section& section, const char* name, Warnings& w) {
+    const std::int32_t count =
+        name == kKeyIndexLeft ? look.settings.LeftKeySw : look.settings.RightKeySw;
+    std::vector<bool> value_looked_at(static_cast<std::size_t>(count) + 1);
+    for (const ini::Key& key : section.keys) {
+        const std::optional<std::int32_t> n = PositionOfKey(key.name);
+        if (ini::MeantAsComment(key.name)) {
+            continue;
+        }
+        if (!n) {
+            w.push_back({Id::PositionKeyNotNumber,
+                         key.line,
+                         {NameArgument("section", name), QuotedArgument("name", key.name)}});
+        } else if (*n > count) {
+            w.push_back({Id::PositionBeyondCount,
+                         key.line,
+                         {NameArgument("section", name), QuotedArgument("name", key.name),
+                          NumberArgument("count", count)}});
+        } else if (!value_looked_at[static_cast<std::size_t>(*n)]) {
+            // The first key of a number is the one read.
+            value_looked_at[static_cast<std::size_t>(*n)] = true;
+            NumberText("[" + std::string(name) + "] " + std::string(key.name),
+                       Written(look.doc, name, key.name), key.line, w);
+        }
+    }
+}
+
+// What in the file the module never reads.
+bool NeverRead(const Look& look, Warnings& w) {
+    std::vector<const char*> seen;
+    for (const ini::Section& section : look.doc.sections) {
+        if (section.name.empty()) {
+            KeysBeforeSections(section, w);
+            continue;
+        }
+        const KnownSection known = FindSection(section.name);
+        if (known.name == nullptr) {
+            w.push_back(
+                {Id::SectionNeverRead, section.line, {FileTextArgument("name", section.name)}});
+        } else if (std::find(seen.begin(), seen.end(), known.name) != seen.end()) {
+            w.push_back({Id::SectionAgain, section.line, {FileTextArgument("name", section.name)}});
+        } else if (seen.push_back(known.name); known.positions) {
+            PositionKeys(look, section, known.name, w);
+        } else {
+            for (const ini::Key& key : section.keys) {
+                if (!ini::MeantAsComment(key.name) && !IsKnownKey(known.name, key.name)) {
+                    w.push_back(
+                        {Id::KeyNeverRead,
+                         key.line,
+                         {NameArgument("section", known.name), QuotedArgument("name", key.name)}});
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Positions without a value are worth a word only where the author has
+// begun to give that side's values: without its section, every position
+// shows its number, as documented, and that is most likely what is meant.
+bool PositionsWithoutValue(const Look& look, Warnings& w) {
+    const struct {
+        const char* section;
+        const std::vector<std::int32_t>& missing;
+        Id id;
+    } sides[] = {{kKeyIndexLeft, look.missing_left, Id::LeftPositionsWithoutValue},
+                 {kKeyIndexRight, look.missing_right, Id::RightPositionsWithoutValue}};
+    for (const auto& side : sides) {
+        const ini::Section* present = FirstSection(look.doc, side.section);
+        if (present != nullptr && !side.missing.empty()) {
+            w.push_back({side.id,
+                         present->line,
+                         {NameArgument("section", side.section),
+                          PositionsArgument("positions", side.missing)}});
+        }
+    }
+    return true;
+}
+
+// The rules in the order their warnings are listed. A rule that finds the
+// file is no settings file at all ends the look.
+using Rule = bool (*)(const Look&, Warnings&);
+constexpr Rule kRules[] = {
+    NotText, ReadOtherwise, Numbers,        Counts,    Elements,
+    Sounds,  TurnKeyNames,  TurnKeysShared, NeverRead, PositionsWithoutValue,
+};
+
+} // namespace
+
+WarningArgument NumberArgument(const char* name, std::int64_t value) {
+    WarningArgument a = Argument(name, WarningArgument::Kind::Number);
+    a.number = value;
+    return a;
+}
+
+WarningArgument NameArgument(const char* name, std::string value) {
+    WarningArgument a = Argument(name, WarningArgument::Kind::Name);
+    a.text = std::move(value);
+    return a;
+}
+
+WarningArgument QuotedArgument(const char* name, std::string_view file_text) {
+    WarningArgument a = Argument(name, WarningArgument::Kind::Quoted);
+    a.text = std::string(file_text);
+    return a;
+}
+
+void LookOver(const Look& look, std::vector<Warning>& warnings) {
+    for (const Rule rule : kRules) {
+        if (!rule(look, warnings)) {
+            return;
+        }
+    }
+}
+
+} // namespace dravenlox::standin

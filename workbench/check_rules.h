@@ -1,0 +1,35 @@
+// The rules check looks a settings file over by: each a small function of
+// its own, in one table, run in order over what the module read.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "check.h"
+#include "settings/ini_reader.h"
+#include "settings/settings.h"
+
+namespace dravenlox::standin {
+
+// What the rules look at: the file's bytes, our reader's parse of them, and
+// what the module's own load made of it.
+struct Look {
+    std::string_view bytes;
+    const ini::Document& doc;
+    const PluginSettings& settings;
+    const TurnKeys& turn_keys;
+    // The positions each side without a value in the file.
+    const std::vector<std::int32_t>& missing_left;
+    const std::vector<std::int32_t>& missing_right;
+};
+
+// Every rule's warnings, in the order of the rules.
+void LookOver(const Look& look, std::vector<Warning>& warnings);
+
+// Typed arguments, as the rules and the file checks give them.
+WarningArgument NumberArgument(const char* name, std::int64_t value);
+WarningArgument NameArgument(const char* name, std::string value);
+WarningArgument QuotedArgument(const char* name, std::string_view file_text);
+
+} // namespace dravenlox::standin
