@@ -94,15 +94,43 @@ TEST(Session, BadLinesStopWithFileLineAndReason) {
     }
 }
 
-TEST(Session, ASettingsLineKeepsItsBlanks) {
-    std::vector<Command> c;
-    SessionError error;
-    ASSERT_TRUE(
-        ParseSession("settings  My Train (v2)/Dravenlox.ini  # mine\nframe\n", "s", c, error))
-        << English(error);
-    ASSERT_EQ(c.size(), 2U);
-    EXPECT_EQ(c[0].op, Op::Settings);
-    EXPECT_EQ(c[0].file, "My Train (v2)/Dravenlox.ini");
+struct CommentCase {
+    const char* line;
+    std::optional<Op> op; // none: the line gives no command
+    const char* kept;     // the command's text, or a settings line's file
+};
+
+// A '#' starts a comment only where it cannot belong to a value: first on
+// a line, and after any call or check, none of which holds one; a settings
+// line takes the rest of the line as the file name, '#' and blanks too.
+TEST(Session, AHashStartsACommentOnlyWhereNoValueCanHoldOne) {
+    const CommentCase cases[] = {
+        {"# a comment", std::nullopt, ""},
+        {"  \t# indented", std::nullopt, ""},
+        {"#settings a.ini", std::nullopt, ""},
+        {"power 3 # trailing", Op::Power, "power 3"},
+        {"power 3#x", Op::Power, "power 3"},
+        {"key E# right", Op::Key, "key E"},
+        {"frames 2 # two", Op::Frames, "frames 2"},
+        {"expect brake=9 #held", Op::Expect, "expect brake=9"},
+        {"settings Train #2/Dravenlox.ini", Op::Settings, "Train #2/Dravenlox.ini"},
+        {"settings  My Train (v2)/Dravenlox.ini  # mine", Op::Settings,
+         "My Train (v2)/Dravenlox.ini  # mine"},
+        {"  settings #1.ini\r", Op::Settings, "#1.ini"},
+    };
+    for (const CommentCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<Command> commands;
+        Message error;
+        ASSERT_TRUE(ParseLine(c.line, commands, error)) << English(error);
+        if (!c.op) {
+            EXPECT_TRUE(commands.empty());
+            continue;
+        }
+        ASSERT_EQ(commands.size(), 1U);
+        EXPECT_EQ(commands[0].op, *c.op);
+        EXPECT_EQ(*c.op == Op::Settings ? commands[0].file : commands[0].text, c.kept);
+    }
 }
 
 struct TellCase {

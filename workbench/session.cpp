@@ -85,6 +85,21 @@ bool ParseExpectation(std::string_view word, Expectation& e, Message& error) {
     return true;
 }
 
+// The line without its comment. A '#' starts one where it cannot belong to
+// a value: first on the line; on a 'settings' line never, since the rest of
+// the line is the file name and folders are named so ("Train #2"); anywhere
+// on other lines, as no number, key name or expectation holds one.
+std::string_view WithoutComment(std::string_view line) {
+    line = Trim(line);
+    if (line.empty() || line.starts_with('#')) {
+        return {};
+    }
+    if (line.substr(0, std::min(line.find_first_of(" \t"), line.size())) == "settings") {
+        return line;
+    }
+    return Trim(line.substr(0, line.find('#')));
+}
+
 } // namespace
 
 bool ParseKey(std::string_view word, std::int32_t& code) {
@@ -96,18 +111,17 @@ bool ParseKey(std::string_view word, std::int32_t& code) {
 }
 
 bool ParseLine(std::string_view line, std::vector<Command>& commands, Message& error) {
-    line = line.substr(0, line.find('#'));
+    line = WithoutComment(line);
     const auto words = SplitWords(line);
     if (words.empty()) {
         return true;
     }
     Command c;
-    c.text = std::string(Trim(line));
+    c.text = std::string(line);
     const std::string_view verb = words[0];
     if (verb == "settings") {
-        // The rest of the line, blanks and all: folder names have them.
         c.op = Op::Settings;
-        c.file = std::string(Trim(Trim(line).substr(verb.size())));
+        c.file = std::string(Trim(line.substr(verb.size())));
         if (c.file.empty()) {
             error = Msg("'settings' takes a file name");
             return false;

@@ -42,7 +42,9 @@ struct Command {
     std::string file; // Settings: as written, relative to the session's folder
 };
 
-// Parses one line; blank and comment lines give no command. False with a
+// Parses one line; blank and comment lines give no command. A '#' starts a
+// comment first on a line and after any call or check; a 'settings' line
+// takes the rest of the line as the file name, '#' and all. False with a
 // message when the line is not understood.
 bool ParseLine(std::string_view line, std::vector<Command>& commands, Message& error);
 

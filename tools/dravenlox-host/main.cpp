@@ -56,9 +56,11 @@ void Complain(const Message& message) {
 }
 
 Message SessionHelp() {
-    return Msg("Session lines, one call each ('#' starts a comment):\n"
-               "  settings FILE      the settings file to run with, relative to the session\n"
-               "                     (once, before any call; --settings overrides it)\n"
+    return Msg("Session lines, one call each ('#' starts a comment, but not on a settings "
+               "line):\n"
+               "  settings FILE      the settings file to run with, relative to the session:\n"
+               "                     the rest of the line, '#' and all (once, before any call;\n"
+               "                     --settings overrides it)\n"
                "  vehicle N          the vehicle has N brake notches (emergency is N + 1)\n"
                "  initialize         the start of a run: the settings file is read again\n"
                "  power N, brake N, reverser N   the driver moves a handle\n"
@@ -210,10 +212,13 @@ struct Options {
     bool module_named = false; // by --module, not the one beside the tool
 };
 
-// The settings file a session names, relative to the session's folder.
-std::string SessionSettings(const std::vector<Command>& commands, const std::string& session) {
+// The settings file a session names, relative to the session's folder,
+// and the line that names it.
+std::string SessionSettings(const std::vector<Command>& commands, const std::string& session,
+                            int& line) {
     for (const Command& c : commands) {
         if (c.op == Op::Settings) {
+            line = c.line;
             const fs::path named = PathFromUtf8(c.file);
             const fs::path folder =
                 session.empty() ? fs::path() : PathFromUtf8(session).parent_path();
@@ -228,6 +233,7 @@ int RunSession(Options o) {
     std::vector<Command> commands;
     const bool interactive = o.operand.empty() && StdinIsTerminal();
     const std::string file = o.operand.empty() ? "<stdin>" : o.operand;
+    int settings_line = 0; // of the session's settings line, when it named the file
     if (!interactive) {
         std::string text;
         if (o.operand.empty()) {
@@ -244,7 +250,7 @@ int RunSession(Options o) {
             return kError;
         }
         if (o.settings.empty()) {
-            o.settings = SessionSettings(commands, o.operand);
+            o.settings = SessionSettings(commands, o.operand, settings_line);
         }
     }
     if (!o.settings.empty()) {
@@ -261,7 +267,15 @@ int RunSession(Options o) {
     if (!o.settings.empty()) {
         std::error_code ec;
         if (!fs::is_regular_file(PathFromUtf8(o.settings), ec)) {
-            Complain(Msg("cannot read settings {file}", {{"file", o.settings}}));
+            const Message unreadable = Msg("cannot read settings {file}", {{"file", o.settings}});
+            // A session's fault is told at its line.
+            if (settings_line > 0) {
+                std::cerr << "dravenlox-host: "
+                          << Words(SessionError{file, settings_line, unreadable}, g_language)
+                          << '\n';
+            } else {
+                Complain(unreadable);
+            }
             return kError;
         }
         if (!MakeScratchFolder(scratch, ec) ||
