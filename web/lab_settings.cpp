@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "check.h"
 #include "files.h"
@@ -147,7 +148,18 @@ std::string State() {
                   {{"arrayLength", kHostArrayLength},
                    {"maxPositions", kMaxKeyPositions},
                    {"resetBrake", kResetBrake},
-                   {"resetReverser", kResetReverser}}},
+                   {"resetReverser", kResetReverser},
+                   {"fewestNotches", kFewestBrakeNotches},
+                   {"mostNotches", kMostBrakeNotches},
+                   {"defaultNotches", kDefaultBrakeNotches},
+                   {"valueMin", std::numeric_limits<std::int32_t>::min()},
+                   {"valueMax", std::numeric_limits<std::int32_t>::max()},
+                   // What the sound elements hold: a sound to play, none, and
+                   // nothing yet in a module just loaded.
+                   {"sounds",
+                    {{"play", kSoundPlay},
+                     {"idle", kSoundIdle},
+                     {"none", PluginRuntime{}.OpSoundCommand}}}}},
                  {"keys", keys}});
 }
 

@@ -3,6 +3,7 @@
 // and the line it sends for a debug-output viewer.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ struct ModuleApi {
     DRAVENLOX_EXPORTS(DRAVENLOX_API_SLOT)
 #undef DRAVENLOX_API_SLOT
 };
+
+// The vehicles the stand-in and the Lab offer a module: at least one brake
+// notch and at most as many as a handle has (the brake is then at most
+// 256, emergency), eight when none is named, as in the examples.
+inline constexpr std::int32_t kFewestBrakeNotches = 1;
+inline constexpr std::int32_t kMostBrakeNotches = 255;
+inline constexpr std::int32_t kDefaultBrakeNotches = 8;
 
 // Catches the lines a module sends for a debug-output viewer while it runs
 // one call (it tells what it read at Initialize). On Windows these are

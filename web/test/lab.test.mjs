@@ -426,6 +426,91 @@ test('the form writes into the text line by line, and the text fills the form', 
   await page.close();
 });
 
+test('the form shows every position\'s own value, the defaults too, of a key with one value given', async () => {
+  const { page, problems } = await openLab();
+  await paste(page, '[SetSpec]\nRightKeySw=12\n[KeyIndexRight]\n5=100\n');
+  for (const line of ['initialize', 'reverser 0', 'brake 9']) await play(page, line);
+  const shown = [];
+  for (let p = 1; p <= 12; ++p) {
+    // The drawing shows the positions near the key: turn it there first.
+    await play(page, 'key E');
+    await page.click(`#key-drawing [aria-label^="R${p},"]`);
+    shown.push(await page.$eval('#f-position', (el) => el.value));
+  }
+  assert.deepEqual(shown, ['1', '2', '3', '4', '100', '6', '7', '8', '9', '10', '11', '12']);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// The files an author may open, each in its own encoding, with a comment
+// beyond ASCII: what a form's edit and a save must leave as it was.
+const utf16 = (text, big) => {
+  const units = Buffer.from(text, 'utf16le');
+  if (big) units.swap16();
+  return Buffer.concat([Buffer.from(big ? [0xFE, 0xFF] : [0xFF, 0xFE]), units]);
+};
+const OPENED = [
+  // Name, bytes, encoding to show them in, whether Windows reads them.
+  ['ANSI in code page 932', Buffer.from('5b53657453706563 5d0d0a 3b20 8945 82c9 89f1 82b7 0d0a 4543423d310d0a'.replace(/ /g, ''), 'hex'), 'shift_jis', true],
+  ['ANSI in code page 1252', Buffer.from('; M\xFCller\r\n[SetSpec]\r\nECB=1\r\n', 'latin1'), 'windows-1252', true],
+  ['UTF-8', Buffer.from('[SetSpec]\n; 右に回す\nECB=1\n'), 'utf-8', true],
+  ['UTF-8 with a mark before its header', Buffer.from('\uFEFF[SetSpec]\r\nECB=1\r\n; 右\r\n'), 'utf-8', true],
+  ['UTF-8 with a mark on a comment', Buffer.from('\uFEFF; 右\r\n[SetSpec]\r\nECB=1\r\n'), 'utf-8', true],
+  ['UTF-16 little-endian', utf16('[SetSpec]\r\n; 右に回す\r\nECB=1\r\n', false), 'utf-16le', true],
+  ['UTF-16 big-endian', utf16('[SetSpec]\r\n; 右に回す\r\nECB=1\r\n', true), 'utf-16be', false],
+];
+// A file's lines, each as its bytes spell them (UTF-16 as text).
+function linesOf(bytes) {
+  const b = Buffer.from(bytes);
+  if (b[0] === 0xFF && b[1] === 0xFE) return b.subarray(2).toString('utf16le').split(/\r\n|\n/);
+  if (b[0] === 0xFE && b[1] === 0xFF) return Buffer.from(b.subarray(2)).swap16().toString('utf16le').split(/\r\n|\n/);
+  return b.toString('latin1').split(/\r\n|\n/);
+}
+for (const [kind, bytes, encoding, read] of OPENED) {
+  test(`a form's edits of a file in ${kind} keep every other byte, and the page runs what it saved`, async () => {
+    const file = path.join(scratch, `form-${kind.replace(/\W+/g, '-')}.ini`);
+    fs.writeFileSync(file, bytes);
+    const { page, problems } = await openLab();
+    const checks = await page.evaluate(() => window.lab.checks());
+    await (await page.$('#file')).uploadFile(file);
+    await page.waitForFunction((n) => window.lab.checks() > n, {}, checks);
+    if (await page.$eval('#encoding', (el) => !el.disabled)) await page.select('#encoding', encoding);
+    assert.equal(await page.$eval('#encoding', (el) => el.value), encoding);
+    // The comment reads as its author wrote it.
+    assert.match(await page.evaluate(() => window.lab.text()), /; (右|Müller)/);
+    for (const act of [() => page.click('#f-ECB'), () => setValue(page, '#f-RightKeySw', '3', 'change')]) {
+      const before = await page.evaluate(() => window.lab.checks());
+      await act();
+      await page.waitForFunction((n) => window.lab.checks() > n, {}, before);
+    }
+    await page.click('#save-ini');
+    const saved = Buffer.from(await page.evaluate(() => Array.from(window.lab.savedIni())));
+    // Every line but the edited one is the file's own, mark and all.
+    // The file's lines stand in the saved one in their order (the interlock's
+    // own line changed where Windows reads it); the others are the edits.
+    const kept = linesOf(bytes).filter((line) => line !== 'ECB=1');
+    const added = [];
+    for (const line of linesOf(saved)) {
+      if (line === kept[0]) kept.shift();
+      else added.push(line);
+    }
+    assert.deepEqual(kept, []);
+    assert.deepEqual(added.filter((line) => !/^(\[SetSpec\]|ECB=[01]|RightKeySw=3|)$/.test(line)), []);
+    assert.deepEqual([...saved.subarray(0, 3)].slice(0, 2), [...bytes.subarray(0, 3)].slice(0, 2));
+    assert.ok(!saved.includes(Buffer.from('\uFFFD')) && !saved.includes(Buffer.from('\uFFFD', 'utf16le')), 'no U+FFFD');
+    // What the module makes of it: Windows reads the edits where it reads
+    // the file at all, and so does the page, which now runs it.
+    fs.writeFileSync(file, saved);
+    const values = JSON.parse(host('check', '--json', file).stdout).settings;
+    assert.equal(values['SetSpec/ECB'].number, read ? 0 : 1, kind);
+    assert.equal(values['SetSpec/RightKeySw'].number, read ? 3 : 1, kind);
+    assert.match(await page.$eval('#key-status', (el) => el.textContent),
+      read ? /held at 0\.$/ : /the brake at emergency/);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+}
+
 // The bounding boxes of two elements overlap.
 const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 
@@ -657,7 +742,8 @@ test('a change of language tells the frames and the notes again in it', async ()
     notes: ['file-note', 'notches-error'].map((id) => document.getElementById(id).textContent),
   }));
   const english = await shown();
-  assert.deepEqual(english.rows.map((row) => row[0]), ['start', '1', '2']);
+  // The page runs what it saved: a new run after the frames.
+  assert.deepEqual(english.rows.map((row) => row[0]), ['start', '1', '2', 'start']);
   assert.match(english.rows[0][1], /^A new run, as the simulator starts one:\nvehicle 8: emergency brake is 9\n/);
   assert.match(english.rows[1][1], /^reverser 0 \(neutral\)\nbrake 9 \(emergency\)\nkey H: turned 0 -> 1$/);
   assert.match(english.notes[0], /^Saved Dravenlox\.ini/);

@@ -1,0 +1,31 @@
+// The check's worker, with its own copy of the core: a big file never holds
+// up typing. It keeps its own copy of the settings file and of the text,
+// told of each edit as it is made, so a keystroke costs the page next to
+// nothing however big the file; a check looks over the bytes that a file
+// saved from the text would hold.
+import { bytesOf, fileOf, textOf } from './settings-file.js';
+
+const ready = DravenloxCore();
+let file = null;
+let text = '';
+
+self.onmessage = async (event) => {
+  const message = event.data;
+  const core = await ready;
+  if (message.language) {
+    core.setLanguage(message.language);
+  } else if (message.full) {
+    self.postMessage({ full: core.lastReport() });
+  } else if (message.open) {
+    file = fileOf(message.open.bytes, JSON.parse(core.openFile(message.open.bytes)), message.open.encoding);
+    text = textOf(file);
+  } else if (message.edits) {
+    // Positions of the text before the edit, last first.
+    for (const [from, to, insert] of message.edits) {
+      text = text.slice(0, from) + insert + text.slice(to);
+    }
+  } else if (file) {
+    const { bytes, problem } = bytesOf(file, text);
+    self.postMessage({ id: message.id, result: core.checkBytes(bytes), problem });
+  }
+};

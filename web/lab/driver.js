@@ -1,0 +1,111 @@
+// The driver's controls: the vehicle's brake notches, Initialize, the
+// handles, the host keys (buttons, or the keyboard), frames one by one or
+// at 60 a second, and the session saved from what was run.
+import { download } from './files.js';
+import { wholeNumber } from './form.js';
+
+export function wireDriver(lab) {
+  const { core, words, $, limits } = lab;
+  const { t } = words;
+  const notchRange = [limits.fewestNotches, limits.mostNotches];
+  $('notches').value = String(limits.defaultNotches);
+
+  // The brake notches as typed, when they are a count the module can take.
+  lab.notches = () => {
+    const input = $('notches');
+    const n = wholeNumber(input.value, ...notchRange);
+    if (n === null) {
+      input.setAttribute('aria-invalid', 'true');
+      const last = lab.vehicle ?? limits.defaultNotches;
+      words.show('notches-error', () => t('Brake notches: a whole number from {min} to {max}. The module keeps {last}.',
+        { min: notchRange[0], max: notchRange[1], last }));
+      return null;
+    }
+    input.removeAttribute('aria-invalid');
+    words.show('notches-error', null);
+    return n;
+  };
+  $('notches').addEventListener('change', () => {
+    const n = lab.notches();
+    if (n !== null) {
+      lab.vehicle = n;
+      lab.call(`vehicle ${n}`);
+    }
+  });
+
+  $('initialize').addEventListener('click', () => {
+    lab.giveSettings();
+    if (lab.vehicle === null) {
+      lab.vehicle = lab.notches() ?? limits.defaultNotches;
+      lab.call(`vehicle ${lab.vehicle}`);
+    }
+    lab.call('initialize');
+  });
+  for (const button of document.querySelectorAll('[data-reverser]')) {
+    button.addEventListener('click', () => lab.call(`reverser ${button.dataset.reverser}`));
+  }
+  for (const id of ['brake', 'power']) {
+    $(id).addEventListener('input', () => lab.call(`${id} ${$(id).value}`));
+  }
+  wireKeys(lab);
+
+  $('frame').addEventListener('click', () => lab.call('frame'));
+  $('run').addEventListener('click', () => {
+    if (lab.running) {
+      clearInterval(lab.running);
+      lab.running = null;
+    } else {
+      lab.running = setInterval(() => lab.call('frame'), 1000 / 60);
+    }
+    $('run').setAttribute('aria-pressed', String(lab.running !== null));
+  });
+
+  $('save').addEventListener('click', () => {
+    const text = lab.sessionText();
+    $('session').textContent = text;
+    $('session-section').hidden = false;
+    download(new TextEncoder().encode(text), 'lab.session');
+  });
+}
+
+// The host keys, as the core names them, each with a key of the computer's
+// keyboard: a letter for itself, the digits in turn for the others (A1 is
+// 1, ...).
+function wireKeys(lab) {
+  const { words, $ } = lab;
+  const { t } = words;
+  const keys = $('keys');
+  const shortcuts = {};
+  let digit = 0;
+  for (const name of lab.keys) {
+    shortcuts[name] = name.length === 1 ? name.toLowerCase() : String(++digit);
+  }
+  const hostKeyFor = Object.fromEntries(Object.entries(shortcuts).map(([k, v]) => [v, k]));
+  for (const [name, shortcut] of Object.entries(shortcuts)) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.dataset.key = name;
+    button.innerHTML = `${name} <span class="shortcut" aria-hidden="true">(${shortcut})</span>`;
+    button.addEventListener('click', () => lab.call(`key ${name}`));
+    keys.append(button);
+  }
+  // The names of the controls made here, in the language of the page.
+  lab.nameKeys = () => {
+    for (const button of keys.children) {
+      button.setAttribute('aria-label', t('Host key {name}, keyboard {shortcut}',
+        { name: button.dataset.key, shortcut: shortcuts[button.dataset.key] }));
+    }
+  };
+  lab.nameKeys();
+  document.addEventListener('keydown', (event) => {
+    const target = event.target;
+    if (event.ctrlKey || event.metaKey || event.altKey || event.repeat ||
+      target.closest?.('.editor') || ['TEXTAREA', 'INPUT', 'SELECT'].includes(target.tagName)) {
+      return;
+    }
+    const name = hostKeyFor[event.key.toLowerCase()];
+    if (!name) return;
+    event.preventDefault();
+    lab.call(`key ${name}`);
+  });
+}

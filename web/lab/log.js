@@ -1,0 +1,62 @@
+// The log of frames, as data, not words: each row is drawn again in the
+// page's language when it changes, its calls as the core tells them then.
+// The page keeps the rows the core keeps: each answer names the row it
+// replaces, if any, and the oldest kept.
+
+function written(elements) {
+  const entries = Object.entries(elements);
+  return entries.length ? entries.map(([i, v]) => `[${i}]=${v}`).join(' ') : '–';
+}
+
+export function makeLog(lab) {
+  const { core, $, words } = lab;
+  const { t } = words;
+  const logged = [];
+
+  function rowOf(entry) {
+    const cells = entry.start
+      ? [t('start'), [t('A new run, as the simulator starts one:'), ...entry.lines].join('\n')]
+      : [entry.frame.frame, entry.lines.join('\n'), entry.frame.brake, entry.frame.power,
+        entry.frame.reverser, written(entry.frame.panel), written(entry.frame.sound)];
+    const row = document.createElement('tr');
+    if (entry.start) row.className = 'start';
+    cells.forEach((text, i) => {
+      const cell = document.createElement('td');
+      if (i === 1) cell.className = 'calls';
+      cell.textContent = String(text);
+      if (entry.start && i === 1) cell.colSpan = 6;
+      row.append(cell);
+    });
+    return row;
+  }
+
+  function add(entry, { replaces, first }) {
+    const body = $('log').tBodies[0];
+    const replaced = logged.findIndex((e) => e.row === replaces);
+    if (replaced >= 0) {
+      logged.splice(replaced, 1);
+      body.rows[replaced].remove();
+    }
+    logged.push(entry);
+    body.append(rowOf(entry));
+    while (logged[0].row < first) {
+      logged.shift();
+      body.firstElementChild.remove();
+    }
+    const wrap = $('log').parentElement;
+    wrap.scrollTop = wrap.scrollHeight;
+  }
+
+  return {
+    // A frame, with the calls before it as the page's language tells them.
+    frame: (frame, shown) => add({ start: false, row: shown.row, frame, lines: shown.lines }, shown),
+    start: (shown) => add({ start: true, row: shown.row, lines: shown.lines }, shown),
+    redraw() {
+      for (const entry of logged) entry.lines = JSON.parse(core.retell(entry.row)) ?? entry.lines;
+      const wrap = $('log').parentElement;
+      const scrolled = wrap.scrollTop;
+      $('log').tBodies[0].replaceChildren(...logged.map(rowOf));
+      wrap.scrollTop = scrolled;
+    },
+  };
+}

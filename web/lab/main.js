@@ -1,0 +1,175 @@
+// Dravenlox Lab: the page around the module's code. Everything the key does,
+// every rule of the settings file and every number of the module's comes
+// from the core (the module's own code and the workbench, compiled to
+// WebAssembly); the page sends it session lines and bytes, and shows what
+// it says.
+import { wireDriver } from './driver.js';
+import { wireFiles } from './files.js';
+import { makeForm } from './form.js';
+import { drawKey } from './key.js';
+import { makeLog } from './log.js';
+import { makeSettings } from './settings-pane.js';
+import { makeTrain } from './train.js';
+import { makeWords } from './words.js';
+
+// As many frames as the page keeps for whoever asks (its tests): a long
+// run at 60 a second keeps no more.
+const FRAMES_KEPT = 2000;
+
+function wireLanguage(lab) {
+  const { core, words, $ } = lab;
+  const select = $('language');
+  const choices = [['en', 'English'], ...Object.entries(words.catalogs).map(([c, v]) => [c, v.name])];
+  for (const [code, name] of choices) {
+    const option = document.createElement('option');
+    option.value = code;
+    option.textContent = name;
+    option.lang = code;
+    select.append(option);
+  }
+  select.value = words.language;
+  select.addEventListener('change', () => {
+    words.choose(select.value);
+    core.setLanguage(words.language);
+    lab.settings.checker.speak(words.language);
+    words.translatePage();
+    lab.nameControls();
+    lab.log.redraw();
+    words.showStandingAgain();
+    lab.settings.showEncoding();
+    const s = lab.refresh();
+    if (lab.lastFrame) lab.train.showFrame(lab.lastFrame, s);
+    else lab.train.clear(s);
+    lab.form.showChosenPosition();
+    lab.settings.check();
+  });
+}
+
+// Carries out one session line through the module; frames go to the log.
+function call(lab, line) {
+  const answer = JSON.parse(lab.core.call(line));
+  if (!answer.ok) {
+    lab.errors.push(answer.error);
+    throw new Error(answer.error);
+  }
+  let last = null;
+  let shown = 0;
+  for (const text of answer.output) {
+    const frame = JSON.parse(text);
+    if (!('frame' in frame)) continue;
+    lab.frames.push(text);
+    if (lab.frames.length > FRAMES_KEPT) lab.frames.splice(0, lab.frames.length - FRAMES_KEPT);
+    lab.log.frame(frame, answer.shown[shown++]);
+    last = frame;
+  }
+  const s = lab.refresh();
+  if (last) lab.train.showFrame(last, s);
+  return answer;
+}
+
+function makeLab(core, words) {
+  const { t } = words;
+  const $ = (id) => document.getElementById(id);
+  const state = () => JSON.parse(core.state());
+  const { limits, keys } = state();
+  const lab = {
+    core, words, $, state, limits, keys,
+    frames: [],       // the frames last run, as the runner printed them
+    errors: [],
+    vehicle: null,    // brake notches last reported to the module
+    running: null,
+    savedIni: null,   // the bytes of the last Dravenlox.ini saved
+    moduleBytes: null, // the bytes the module read at its last start
+    position: null,   // the position chosen in the drawing, for its value
+  };
+  lab.positionName = (p) => (p === 0 ? t('off') : (p < 0 ? `L${-p}` : `R${p}`));
+  lab.call = (line) => call(lab, line);
+  lab.refresh = () => {
+    const s = state();
+    drawKey(lab, s);
+    lab.train.syncControls(s);
+    return s;
+  };
+  // The settings file the module reads at its next Initialize.
+  lab.giveSettings = () => {
+    lab.moduleBytes = lab.settings.bytes().bytes;
+    core.setSettings(lab.moduleBytes);
+  };
+  // What the simulator does at the start of a run with a vehicle: the
+  // module loaded, the vehicle reported, Initialize.
+  lab.startRun = () => {
+    lab.giveSettings();
+    lab.vehicle = lab.notches() ?? lab.vehicle ?? limits.defaultNotches;
+    lab.log.start(JSON.parse(core.startRun(lab.vehicle)).shown);
+    lab.settings.check();
+    lab.train.clear(lab.refresh());
+  };
+  lab.choosePosition = (p) => {
+    lab.position = p;
+    drawKey(lab, state());
+    lab.form.showChosenPosition();
+    if (p !== 0) $('form').open = true;
+  };
+  // A session is a file for the tool: its words stay English.
+  lab.sessionText = () => core.sessionText() || '# Nothing recorded yet: press Initialize to start a run.\n';
+  lab.checked = (result) => lab.form.fill(result);
+  return lab;
+}
+
+function start(lab, examples) {
+  const { $, words, settings } = lab;
+  // How tall the bar of what the train does is, where it stays at the foot
+  // of a narrow window, so that the page's end stays clear of it.
+  new ResizeObserver(() => {
+    document.documentElement.style.setProperty('--train-bar', `${$('train-now').offsetHeight}px`);
+  }).observe($('train-now'));
+  const kept = settings.restore();
+  const { t } = words;
+  if (kept !== null && kept !== examples.starter.ini) {
+    settings.fresh(kept);
+    settings.setNote(() => t('Your settings text from your last visit; Undo or Load bring back others.'));
+  } else {
+    settings.fresh(examples.starter.ini);
+  }
+  lab.startRun();
+}
+
+(async () => {
+  const words = makeWords(DRAVENLOX_CATALOGS, (id) => document.getElementById(id));
+  words.translatePage();
+  const core = await DravenloxCore();
+  core.setLanguage(words.language);
+  const lab = makeLab(core, words);
+  const { $ } = lab;
+  const examples = JSON.parse(core.examples());
+  lab.settings = makeSettings(lab);
+  lab.settings.checker.speak(words.language);
+  lab.form = makeForm(lab);
+  lab.train = makeTrain(lab);
+  lab.log = makeLog(lab);
+  wireFiles(lab, examples);
+  wireDriver(lab);
+  const { t } = words;
+  lab.nameControls = () => {
+    $('example').querySelector('option[value=starter]').textContent = t('Starter Dravenlox.ini (every default)');
+    lab.nameKeys();
+  };
+  lab.nameControls();
+  wireLanguage(lab);
+  start(lab, examples);
+
+  // For the browser tests: what the page shows, as data, and the editor's
+  // text as a paste would set it.
+  window.lab = {
+    sessionText: lab.sessionText,
+    frames: lab.frames,
+    errors: lab.errors,
+    report: () => lab.settings.checker.report(),
+    checks: () => lab.settings.checks,
+    text: () => lab.settings.editor.text(),
+    paste: (text) => lab.settings.editor.setText(text),
+    savedIni: () => lab.savedIni,
+    ready: true,
+  };
+  document.body.dataset.ready = 'true';
+})();
