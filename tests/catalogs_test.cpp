@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "messages.h"
 
@@ -35,6 +36,28 @@ TEST(Catalogs, LanguageCodesThatAreNoCppNamesKeepTheirCodesAndTexts) {
         EXPECT_EQ(c.entries[0].text, expected[i].turns);
         EXPECT_EQ(c.entries[1].id, std::string_view("{count} positions on the left"));
         EXPECT_EQ(c.entries[1].text, expected[i].positions);
+    }
+}
+
+// A language is chosen by its catalogue's whole code, as a locale or a
+// browser spells it, before the language alone.
+TEST(Catalogs, ALanguageIsFoundByItsWholeCodeFirst) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"sr@latin", "sr@latin"},
+        {"pt_BR", "pt_BR"},
+        {"pt-BR", "pt_BR"},
+        {"pt_BR.UTF-8", "pt_BR"},
+        {"zh_Hant", "zh-Hant"},
+        {"zh-Hant", "zh-Hant"},
+        {"pt", "en"},
+        {"en_GB", "en"},
+        {"xx", "en"},
+    };
+    for (const auto& [asked, found] : cases) {
+        bool known = false;
+        EXPECT_EQ(CodeOf(LanguageOf(asked, &known)), found) << asked;
+        EXPECT_EQ(known, std::string_view(asked) != "xx" && std::string_view(asked) != "pt")
+            << asked;
     }
 }
 

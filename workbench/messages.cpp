@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace dravenlox::standin {
 
@@ -18,21 +19,40 @@ Message Verbatim(std::string text) {
     return Message{nullptr, std::move(text), {}};
 }
 
-Language LanguageOf(std::string_view code, bool* known) {
-    // The language alone: "ja" of "ja_JP.UTF-8" or "ja-JP".
-    code = code.substr(0, code.find_first_of("_-.@"));
-    if (known != nullptr) {
-        *known = code == "en";
-    }
+namespace {
+
+// Whether two codes name one language: '-' and '_' are alike.
+bool SameCode(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return x == y || ((x == '-' || x == '_') && (y == '-' || y == '_'));
+           });
+}
+
+const Catalog* CatalogOf(std::string_view code) {
     for (const Catalog& catalog : Catalogs()) {
-        if (code == catalog.code) {
-            if (known != nullptr) {
-                *known = true;
-            }
-            return Language{&catalog};
+        if (SameCode(code, catalog.code)) {
+            return &catalog;
         }
     }
-    return kEnglish;
+    return nullptr;
+}
+
+} // namespace
+
+Language LanguageOf(std::string_view code, bool* known) {
+    // The code as a catalogue is named ("pt_BR", "sr@latin"), without the
+    // locale's encoding ("pt_BR.UTF-8"), '-' as good as '_' ("pt-BR"); else
+    // the language alone ("ja" of "ja_JP").
+    const std::string_view whole = code.substr(0, code.find('.'));
+    const std::string_view alone = code.substr(0, code.find_first_of("_-.@"));
+    const Catalog* catalog = CatalogOf(whole);
+    if (catalog == nullptr) {
+        catalog = CatalogOf(alone);
+    }
+    if (known != nullptr) {
+        *known = catalog != nullptr || alone == "en";
+    }
+    return catalog != nullptr ? Language{catalog} : kEnglish;
 }
 
 std::string_view CodeOf(Language language) {

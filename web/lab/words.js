@@ -15,7 +15,12 @@ function chosenLanguage(catalogs) {
     kept = null;
   }
   if (kept === 'en' || kept in catalogs) return kept;
+  // A catalogue's whole code first ("pt-BR" is pt_BR), then the language
+  // alone ("ja" of "ja-JP"), as the tool chooses.
+  const same = (a, b) => a.toLowerCase().replaceAll('_', '-') === b.toLowerCase().replaceAll('_', '-');
   for (const wanted of navigator.languages ?? [navigator.language]) {
+    const whole = Object.keys(catalogs).find((code) => same(code, String(wanted)));
+    if (whole) return whole;
     const code = String(wanted).toLowerCase().split(/[-_]/)[0];
     if (code === 'en' || code in catalogs) return code;
   }
