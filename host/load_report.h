@@ -20,7 +20,7 @@ struct LoadReport {
     std::size_t size = 0;
 };
 
-// "Dravenlox 1.1.0: read C:\...\Dravenlox.ini: interlock on, ...", "...: no
+// "Dravenlox 1.2.0: read C:\...\Dravenlox.ini: interlock on, ...", "...: no
 // settings file at ...: running on defaults", or why there is no path at
 // all (`module_file`: the module's own name, for that case; may be null).
 void FormatLoadReport(const SettingsPath& path, const PathChar* module_file, bool found,
