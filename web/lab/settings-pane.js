@@ -53,14 +53,13 @@ export function makeSettings(lab) {
   const { t } = words;
   const settings = { file: null, name: 'Dravenlox.ini', opened: false, baseline: '', checks: 0, lastCheck: null };
   let checker = null;
-  let checkTimer = null;
   let storeTimer = null;
 
   const editor = DravenloxEditor.createEditor($('ini'), {
     attributes: { 'aria-labelledby': 'settings-title', 'aria-describedby': 'ini-hint' },
     onChange: (update) => {
       checker?.edited(update);
-      scheduleCheck();
+      settings.scheduleCheck?.();
       scheduleStore();
     },
   });
@@ -79,31 +78,6 @@ export function makeSettings(lab) {
     }, 500);
   }
 
-  function scheduleCheck() {
-    clearTimeout(checkTimer);
-    checkTimer = setTimeout(settings.check, 10);
-  }
-
-  let asked = 0;
-  settings.check = () => {
-    clearTimeout(checkTimer);
-    const mine = ++asked;
-    checker.check((result, problem) => {
-      if (mine !== asked) return; // an older text
-      $('check').textContent = result.text;
-      const before = settings.lastCheck;
-      settings.lastCheck = result;
-      settings.checks += 1;
-      words.show('file-problem', problem ? () => problemNote(t, problem) : null);
-      lab.checked?.(result);
-      const { count } = result;
-      if (!before || before.count !== count) {
-        words.announce(count === 0 ? t('No warnings.') : count === 1 ? t('1 warning.')
-          : t('{count} warnings.', { count }));
-      }
-    });
-  };
-
   function setNote(make) {
     const text = words.show('file-note', make);
     if (text) words.announce(text);
@@ -116,7 +90,7 @@ export function makeSettings(lab) {
     editor.setText(textOf(file));
     checker.open(file);
     settings.baseline = editor.text();
-    showEncoding();
+    settings.showEncoding?.();
   }
 
   // A file's bytes, shown in `encoding` where they are read byte by byte
@@ -153,6 +127,56 @@ export function makeSettings(lab) {
     checker.open(file);
   };
 
+  settings.restore = () => {
+    let kept = null;
+    try {
+      kept = localStorage.getItem(STORE);
+    } catch {
+      kept = null;
+    }
+    return kept;
+  };
+  settings.encodingName = (file) => encodingName(t, file);
+  settings.problemNote = (problem) => problemNote(t, problem);
+  wireCheck(lab, settings);
+  wireEncoding(lab, settings);
+  return settings;
+}
+
+// What check makes of the settings, shown as it comes; only the latest
+// check counts.
+function wireCheck(lab, settings) {
+  const { words, $ } = lab;
+  const { t } = words;
+  let checkTimer = null;
+  settings.scheduleCheck = () => {
+    clearTimeout(checkTimer);
+    checkTimer = setTimeout(settings.check, 10);
+  };
+  let asked = 0;
+  settings.check = () => {
+    clearTimeout(checkTimer);
+    const mine = ++asked;
+    settings.checker.check((result, problem) => {
+      if (mine !== asked) return; // an older text
+      $('check').textContent = result.text;
+      const before = settings.lastCheck;
+      settings.lastCheck = result;
+      settings.checks += 1;
+      words.show('file-problem', problem ? () => problemNote(t, problem) : null);
+      lab.checked?.(result);
+      const { count } = result;
+      if (!before || before.count !== count) {
+        words.announce(count === 0 ? t('No warnings.') : count === 1 ? t('1 warning.')
+          : t('{count} warnings.', { count }));
+      }
+    });
+  };
+}
+
+function wireEncoding(lab, settings) {
+  const { words, $ } = lab;
+  const { t } = words;
   // The encoding a file read byte by byte is shown in, beside its name.
   const select = $('encoding');
   function showEncoding() {
@@ -179,17 +203,4 @@ export function makeSettings(lab) {
     settings.open(bytes, settings.name, { note: settings.opened, encoding: select.value });
     lab.startRun();
   });
-
-  settings.restore = () => {
-    let kept = null;
-    try {
-      kept = localStorage.getItem(STORE);
-    } catch {
-      kept = null;
-    }
-    return kept;
-  };
-  settings.encodingName = (file) => encodingName(t, file);
-  settings.problemNote = (problem) => problemNote(t, problem);
-  return settings;
 }
