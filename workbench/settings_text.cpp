@@ -10,10 +10,8 @@ namespace {
 
 // Where the line holding `at` ends (before its line end).
 std::size_t LineEnd(std::string_view text, std::size_t at) {
-    while (at < text.size() && text[at] != '\n' && text[at] != '\r') {
-        ++at;
-    }
-    return at;
+    std::string_view rest = text.substr(at);
+    return at + ini::NextLine(rest).size();
 }
 
 std::size_t Offset(std::string_view text, std::string_view part) {
