@@ -13,29 +13,29 @@ namespace {
 using Warnings = std::vector<Warning>;
 using Id = WarningId;
 
-WarningArgument Argument(const char* name, WarningArgument::Kind kind) {
+using Kind = WarningArgument::Kind;
+
+WarningArgument Argument(const char* name, Kind kind, std::int64_t number, std::string text = {},
+                         std::vector<std::int32_t> numbers = {}) {
     WarningArgument a;
     a.name = name;
     a.kind = kind;
+    a.number = number;
+    a.text = std::move(text);
+    a.numbers = std::move(numbers);
     return a;
 }
 
 WarningArgument KeyArgument(const char* name, std::int32_t code) {
-    WarningArgument a = Argument(name, WarningArgument::Kind::Key);
-    a.number = code;
-    return a;
+    return Argument(name, Kind::Key, code);
 }
 
 WarningArgument FileTextArgument(const char* name, std::string_view file_text) {
-    WarningArgument a = Argument(name, WarningArgument::Kind::FileText);
-    a.text = std::string(file_text);
-    return a;
+    return Argument(name, Kind::FileText, 0, std::string(file_text));
 }
 
 WarningArgument PositionsArgument(const char* name, std::vector<std::int32_t> positions) {
-    WarningArgument a = Argument(name, WarningArgument::Kind::Positions);
-    a.numbers = std::move(positions);
-    return a;
+    return Argument(name, Kind::Positions, 0, {}, std::move(positions));
 }
 
 std::string SettingPath(const char* section, const char* key) {
@@ -460,21 +460,15 @@ constexpr Rule kRules[] = {
 } // namespace
 
 WarningArgument NumberArgument(const char* name, std::int64_t value) {
-    WarningArgument a = Argument(name, WarningArgument::Kind::Number);
-    a.number = value;
-    return a;
+    return Argument(name, Kind::Number, value);
 }
 
 WarningArgument NameArgument(const char* name, std::string value) {
-    WarningArgument a = Argument(name, WarningArgument::Kind::Name);
-    a.text = std::move(value);
-    return a;
+    return Argument(name, Kind::Name, 0, std::move(value));
 }
 
 WarningArgument QuotedArgument(const char* name, std::string_view file_text) {
-    WarningArgument a = Argument(name, WarningArgument::Kind::Quoted);
-    a.text = std::string(file_text);
-    return a;
+    return Argument(name, Kind::Quoted, 0, std::string(file_text));
 }
 
 void LookOver(const Look& look, std::vector<Warning>& warnings) {
