@@ -147,6 +147,24 @@ TEST(Check, WarnsAboutWhatAnAuthorLikelyGotWrong) {
           "[KeyIndexLeft] has no value for position 1, 3: the panel shows minus"}},
         {"[SetSpec]\nECB=0\n[setspec]\nECB=1\n",
          {"section [setspec] appears again: only its first appearance is read"}},
+        // What strands an author: no position at all, digits a Japanese
+        // keyboard types, a key written twice, thousands of keys too many.
+        {"[SetSpec]\nLeftKeySw=0\nRightKeySw=0\n",
+         {"SetSpec/LeftKeySw and SetSpec/RightKeySw are both 0: the key has no position to turn "
+          "to, so it never leaves off"}},
+        {"[SetSpec]\nLeftKeySw=2\nRightKeySw=\xEF\xBC\x93\n",
+         {"SetSpec/RightKeySw '\xEF\xBC\x93' is in full-width digits, which are no number: write "
+          "'3' in half-width digits; it is read as 0"}},
+        {"[SetSpec]\nRightKeySw=\x82\x52\n",
+         {"SetSpec/RightKeySw '*' is in full-width digits, which are no number: write '3'",
+          "SetSpec/LeftKeySw and SetSpec/RightKeySw are both 0"}},
+        {"[SetSpec]\nECB=1\nRightKeySw=2\necb=0\n",
+         {"[SetSpec] key 'ecb' is written again in line 4: only the first, in line 2, is read"}},
+        {"[SetSpec]\nRightKeySw=2\n[KeyIndexRight]\n1=5\n2=6\n1=7\n",
+         {"[KeyIndexRight] key '1' is written again in line 6: only the first, in line 4, is "
+          "read"}},
+        {"[SetSpec]\nRightKeySw=2\n[KeyIndexRight]\n1=1\n2=2\n3=3\n4=4\n6=6\n",
+         {"[KeyIndexRight] keys 3, 4, 6 are beyond the count of 2 and never read"}},
         // What a file holds is shown, never sent to the terminal as it is.
         {"[SetSpec]\nLeft\x1B[31mKey\a=2\n\xC2\x9B"
          "2J=1\n[Output\x9B]\n",
@@ -479,6 +497,24 @@ TEST(Check, EverySettingIsItsNumber) {
     EXPECT_EQ(json["findings"][0]["id"], "right-positions-without-value");
     EXPECT_EQ(json["findings"][0]["line"], 4);
     EXPECT_EQ(json["warnings"].size(), json["findings"].size());
+}
+
+// A file of thousands of position keys for a count of 1024 is told in a
+// screenful: one line for the keys beyond the count, the table by its runs.
+TEST(Check, ThousandsOfKeysWithOneFaultAreOneLine) {
+    std::string ini = "[SetSpec]\nLeftKeySw=1024\n[KeyIndexLeft]\n";
+    for (int n = 1; n <= 5000; ++n) {
+        ini += std::to_string(n) + "=" + std::to_string(-n) + "\n";
+    }
+    std::ostringstream text;
+    PrintReport(CheckSettings(ini, "x.ini"), text, false);
+    const std::string shown = text.str();
+    EXPECT_LE(std::count(shown.begin(), shown.end(), '\n'), 25) << shown;
+    EXPECT_NE(shown.find("[KeyIndexLeft] keys 1025..5000 are beyond the count of 1024 and never "
+                         "read\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find(" [-1..-1024]\n"), std::string::npos) << shown;
 }
 
 #ifdef _WIN32

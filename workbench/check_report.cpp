@@ -61,6 +61,9 @@ constexpr WarningText kWarningTexts[] = {
              "[{name}], but it is most likely a typo, and other readers disagree; add the ']'")},
     {WarningId::NoNumber, "no-number",
      MsgText("{setting} {value} is no number: it is read as {read}")},
+    {WarningId::FullWidthNumber, "full-width-number",
+     MsgText("{setting} {value} is in full-width digits, which are no number: write {plain} in "
+             "half-width digits; it is read as {read}")},
     {WarningId::NumberTooLarge, "number-too-large",
      MsgText("{setting} {value} is too large a number: it is read as {read}")},
     {WarningId::TextAfterNumber, "text-after-number",
@@ -70,6 +73,9 @@ constexpr WarningText kWarningTexts[] = {
      MsgText("{setting} is {value}: a negative count is read as 0")},
     {WarningId::CountAboveMost, "count-above-most",
      MsgText("{setting} is {value}: counts above {most} are read as {most}")},
+    {WarningId::NoPositions, "no-positions",
+     MsgText("{left} and {right} are both {count}: the key has no position to turn to, so it "
+             "never leaves off, and power and reverser stay dead for the whole run")},
     {WarningId::ElementOutside, "element-outside",
      MsgText("{setting} is {value}: outside 0..{last}, so the module never writes it")},
     {WarningId::SoundsShareElement, "sounds-share-element",
@@ -103,7 +109,12 @@ constexpr WarningText kWarningTexts[] = {
      MsgText("[{section}] key {name} is never read: positions are plain numbers 1, 2, ...")},
     {WarningId::PositionBeyondCount, "position-beyond-count",
      MsgText("[{section}] key {name} is beyond the count of {count} and never read")},
+    {WarningId::PositionsBeyondCount, "positions-beyond-count",
+     MsgText("[{section}] keys {positions} are beyond the count of {count} and never read")},
     {WarningId::KeyNeverRead, "key-never-read", MsgText("[{section}] key {name} is never read")},
+    {WarningId::KeyAgain, "key-again",
+     MsgText("[{section}] key {name} is written again in line {line}: only the first, in line "
+             "{first}, is read")},
     {WarningId::LeftPositionsWithoutValue, "left-positions-without-value",
      MsgText("[{section}] has no value for position {positions}: the panel shows minus the "
              "position number there")},

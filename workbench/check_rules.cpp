@@ -151,80 +151,6 @@ bool ReadOtherwise(const Look& look, Warnings& w) {
     return true;
 }
 
-// A number's text that reads otherwise than it looks: text after the
-// number, no number at all, or one too large for the reader. Only the
-// first characters of a value are read as a number (kIntegerTextLength).
-void NumberText(std::string setting, std::string_view text, std::uint32_t line, Warnings& w) {
-    if (text.empty()) {
-        return;
-    }
-    const ini::IntegerText n = ini::ReadInteger(text.substr(0, ini::kIntegerTextLength));
-    Id id{};
-    if (!n.digits) {
-        id = Id::NoNumber;
-    } else if (n.wrapped) {
-        id = Id::NumberTooLarge;
-    } else if (n.used < text.size()) {
-        id = Id::TextAfterNumber;
-    } else {
-        return;
-    }
-    w.push_back({id,
-                 line,
-                 {NameArgument("setting", std::move(setting)), QuotedArgument("value", text),
-                  NumberArgument("read", n.value)}});
-}
-
-bool Numbers(const Look& look, Warnings& w) {
-    for (const SettingName& s : kSettingNames) {
-        if (s.section != kKeyAssign) { // key names, not numbers
-            NumberText(SettingPath(s.section, s.key), Written(look.doc, s.section, s.key),
-                       LineOf(look.doc, s.section, s.key), w);
-        }
-    }
-    return true;
-}
-
-// Counts and indices as written, before the module made them safe.
-bool Counts(const Look& look, Warnings& w) {
-    for (const char* key : {kLeftKeySw, kRightKeySw}) {
-        const std::int32_t raw = ini::GetInt(look.doc, kSetSpec, key, 0);
-        if (raw < 0 || raw > kMaxKeyPositions) {
-            w.push_back({raw < 0 ? Id::NegativeCount : Id::CountAboveMost,
-                         LineOf(look.doc, kSetSpec, key),
-                         {NameArgument("setting", SettingPath(kSetSpec, key)),
-                          NumberArgument("value", raw), NumberArgument("most", kMaxKeyPositions)}});
-        }
-    }
-    return true;
-}
-
-bool Elements(const Look& look, Warnings& w) {
-    for (const char* key : {kKeySwState, kKeyClSound, kKeyOpSound}) {
-        const std::int32_t index = ini::GetInt(look.doc, kOutput, key, 0);
-        if (index < 0 || index >= kHostArrayLength) {
-            w.push_back(
-                {Id::ElementOutside,
-                 LineOf(look.doc, kOutput, key),
-                 {NameArgument("setting", SettingPath(kOutput, key)),
-                  NumberArgument("value", index), NumberArgument("last", kHostArrayLength - 1)}});
-        }
-    }
-    return true;
-}
-
-bool Sounds(const Look& look, Warnings& w) {
-    const PluginSettings& s = look.settings;
-    if (s.KeyClSound == s.KeyOpSound) {
-        w.push_back({Id::SoundsShareElement,
-                     LineOf(look.doc, kOutput, kKeyOpSound),
-                     {NameArgument("off", SettingPath(kOutput, kKeyClSound)),
-                      NameArgument("other", SettingPath(kOutput, kKeyOpSound)),
-                      NumberArgument("index", s.KeyOpSound)}});
-    }
-    return true;
-}
-
 // Full-width forms of ASCII letters and digits, as a Japanese keyboard types
 // them: U+FF10.. in UTF-8 (and UTF-16 files, which our reader hands on as
 // UTF-8), 0x82 0x4F.. in code page 932. Each is made plain; false when there
@@ -263,6 +189,99 @@ std::string Upper(std::string text) {
         }
     }
     return text;
+}
+
+// A number's text that reads otherwise than it looks: text after the
+// number, no number at all, or one too large for the reader. Only the
+// first characters of a value are read as a number (kIntegerTextLength).
+void NumberText(std::string setting, std::string_view text, std::uint32_t line, Warnings& w) {
+    if (text.empty()) {
+        return;
+    }
+    const ini::IntegerText n = ini::ReadInteger(text.substr(0, ini::kIntegerTextLength));
+    Id id{};
+    std::string plain;
+    if (!n.digits && PlainFromFullWidth(text, plain) &&
+        ini::ReadInteger(plain).used == plain.size() && ini::ReadInteger(plain).digits) {
+        // Typed on a Japanese keyboard: what is meant is plain to see.
+        w.push_back({Id::FullWidthNumber,
+                     line,
+                     {NameArgument("setting", std::move(setting)), QuotedArgument("value", text),
+                      QuotedArgument("plain", plain), NumberArgument("read", n.value)}});
+        return;
+    }
+    if (!n.digits) {
+        id = Id::NoNumber;
+    } else if (n.wrapped) {
+        id = Id::NumberTooLarge;
+    } else if (n.used < text.size()) {
+        id = Id::TextAfterNumber;
+    } else {
+        return;
+    }
+    w.push_back({id,
+                 line,
+                 {NameArgument("setting", std::move(setting)), QuotedArgument("value", text),
+                  NumberArgument("read", n.value)}});
+}
+
+bool Numbers(const Look& look, Warnings& w) {
+    for (const SettingName& s : kSettingNames) {
+        if (s.section != kKeyAssign) { // key names, not numbers
+            NumberText(SettingPath(s.section, s.key), Written(look.doc, s.section, s.key),
+                       LineOf(look.doc, s.section, s.key), w);
+        }
+    }
+    return true;
+}
+
+// Counts and indices as written, before the module made them safe.
+bool Counts(const Look& look, Warnings& w) {
+    for (const char* key : {kLeftKeySw, kRightKeySw}) {
+        const std::int32_t raw = ini::GetInt(look.doc, kSetSpec, key, 0);
+        if (raw < 0 || raw > kMaxKeyPositions) {
+            w.push_back({raw < 0 ? Id::NegativeCount : Id::CountAboveMost,
+                         LineOf(look.doc, kSetSpec, key),
+                         {NameArgument("setting", SettingPath(kSetSpec, key)),
+                          NumberArgument("value", raw), NumberArgument("most", kMaxKeyPositions)}});
+        }
+    }
+    // Counts that read as 0 on both sides strand the author at off.
+    if (look.settings.LeftKeySw == 0 && look.settings.RightKeySw == 0) {
+        w.push_back({Id::NoPositions,
+                     std::max(LineOf(look.doc, kSetSpec, kLeftKeySw),
+                              LineOf(look.doc, kSetSpec, kRightKeySw)),
+                     {NameArgument("left", SettingPath(kSetSpec, kLeftKeySw)),
+                      NameArgument("right", SettingPath(kSetSpec, kRightKeySw)),
+                      NumberArgument("count", 0)}});
+    }
+    return true;
+}
+
+bool Elements(const Look& look, Warnings& w) {
+    for (const char* key : {kKeySwState, kKeyClSound, kKeyOpSound}) {
+        const std::int32_t index = ini::GetInt(look.doc, kOutput, key, 0);
+        if (index < 0 || index >= kHostArrayLength) {
+            w.push_back(
+                {Id::ElementOutside,
+                 LineOf(look.doc, kOutput, key),
+                 {NameArgument("setting", SettingPath(kOutput, key)),
+                  NumberArgument("value", index), NumberArgument("last", kHostArrayLength - 1)}});
+        }
+    }
+    return true;
+}
+
+bool Sounds(const Look& look, Warnings& w) {
+    const PluginSettings& s = look.settings;
+    if (s.KeyClSound == s.KeyOpSound) {
+        w.push_back({Id::SoundsShareElement,
+                     LineOf(look.doc, kOutput, kKeyOpSound),
+                     {NameArgument("off", SettingPath(kOutput, kKeyClSound)),
+                      NameArgument("other", SettingPath(kOutput, kKeyOpSound)),
+                      NumberArgument("index", s.KeyOpSound)}});
+    }
+    return true;
 }
 
 // A turn-key value that names no key: why it was most likely meant as one
@@ -360,20 +379,42 @@ KnownSection FindSection(std::string_view name) {
     return {};
 }
 
-bool IsKnownKey(const char* section, std::string_view key) {
-    for (const SettingName& setting : kSettingNames) {
-        if (setting.section == section && ini::SameName(key, setting.key)) {
-            return true;
+// A key written again in its section: only the first is read.
+Warning KeyAgain(const char* section, const ini::Key& key, std::uint32_t first) {
+    return {Id::KeyAgain,
+            key.line,
+            {NameArgument("section", section), QuotedArgument("name", key.name),
+             NumberArgument("line", key.line), NumberArgument("first", first)}};
+}
+
+// Keys beyond the count: one word for them all, their numbers by runs, so
+// that thousands of them take one line.
+void BeyondCount(const char* name, std::int32_t count, const std::vector<const ini::Key*>& keys,
+                 Warnings& w) {
+    if (keys.size() == 1) {
+        w.push_back({Id::PositionBeyondCount,
+                     keys.front()->line,
+                     {NameArgument("section", name), QuotedArgument("name", keys.front()->name),
+                      NumberArgument("count", count)}});
+    } else if (!keys.empty()) {
+        std::vector<std::int32_t> positions;
+        for (const ini::Key* key : keys) {
+            positions.push_back(*PositionOfKey(key->name));
         }
+        w.push_back({Id::PositionsBeyondCount,
+                     keys.front()->line,
+                     {NameArgument("section", name), PositionsArgument("positions", positions),
+                      NumberArgument("count", count)}});
     }
-    return false;
 }
 
 // The keys of a position section: numbers the module reads, or not.
 void PositionKeys(const Look& look, const ini::Section& section, const char* name, Warnings& w) {
     const std::int32_t count =
         name == kKeyIndexLeft ? look.settings.LeftKeySw : look.settings.RightKeySw;
-    std::vector<bool> value_looked_at(static_cast<std::size_t>(count) + 1);
+    // The line of the first key of each number, which is the one read.
+    std::vector<std::uint32_t> first(static_cast<std::size_t>(count) + 1);
+    std::vector<const ini::Key*> beyond;
     for (const ini::Key& key : section.keys) {
         const std::optional<std::int32_t> n = PositionOfKey(key.name);
         if (ini::MeantAsComment(key.name)) {
@@ -384,15 +425,41 @@ void PositionKeys(const Look& look, const ini::Section& section, const char* nam
                          key.line,
                          {NameArgument("section", name), QuotedArgument("name", key.name)}});
         } else if (*n > count) {
-            w.push_back({Id::PositionBeyondCount,
-                         key.line,
-                         {NameArgument("section", name), QuotedArgument("name", key.name),
-                          NumberArgument("count", count)}});
-        } else if (!value_looked_at[static_cast<std::size_t>(*n)]) {
-            // The first key of a number is the one read.
-            value_looked_at[static_cast<std::size_t>(*n)] = true;
+            beyond.push_back(&key);
+        } else if (const std::uint32_t seen = first[static_cast<std::size_t>(*n)]; seen != 0) {
+            w.push_back(KeyAgain(name, key, seen));
+        } else {
+            first[static_cast<std::size_t>(*n)] = key.line;
             NumberText("[" + std::string(name) + "] " + std::string(key.name),
                        Written(look.doc, name, key.name), key.line, w);
+        }
+    }
+    BeyondCount(name, count, beyond, w);
+}
+
+// The keys of a section of settings: each known, and each once.
+void SettingKeys(const ini::Section& section, const char* name, Warnings& w) {
+    std::vector<std::pair<const char*, std::uint32_t>> first;
+    for (const ini::Key& key : section.keys) {
+        if (ini::MeantAsComment(key.name)) {
+            continue;
+        }
+        const auto known = std::find_if(
+            std::begin(kSettingNames), std::end(kSettingNames), [&](const SettingName& setting) {
+                return setting.section == name && ini::SameName(key.name, setting.key);
+            });
+        if (known == std::end(kSettingNames)) {
+            w.push_back({Id::KeyNeverRead,
+                         key.line,
+                         {NameArgument("section", name), QuotedArgument("name", key.name)}});
+            continue;
+        }
+        const auto seen = std::find_if(first.begin(), first.end(),
+                                       [&](const auto& f) { return f.first == known->key; });
+        if (seen != first.end()) {
+            w.push_back(KeyAgain(name, key, seen->second));
+        } else {
+            first.emplace_back(known->key, key.line);
         }
     }
 }
@@ -414,14 +481,7 @@ bool NeverRead(const Look& look, Warnings& w) {
         } else if (seen.push_back(known.name); known.positions) {
             PositionKeys(look, section, known.name, w);
         } else {
-            for (const ini::Key& key : section.keys) {
-                if (!ini::MeantAsComment(key.name) && !IsKnownKey(known.name, key.name)) {
-                    w.push_back(
-                        {Id::KeyNeverRead,
-                         key.line,
-                         {NameArgument("section", known.name), QuotedArgument("name", key.name)}});
-                }
-            }
+            SettingKeys(section, known.name, w);
         }
     }
     return true;
