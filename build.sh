@@ -11,9 +11,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev binutils
-  mingw-w64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 locales
-  libcli11-dev nlohmann-json3-dev unzip)
+# What the Linux build and the demo need; then what the Windows build, its
+# tests under Wine, the sanitizers and the release add.
+demo_packages=(cmake ninja-build g++ googletest libgtest-dev libcli11-dev nlohmann-json3-dev)
+packages=("${demo_packages[@]}" clang libclang-rt-14-dev binutils mingw-w64
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 locales unzip)
 bench_packages=(libbenchmark-dev libinih-dev gnuplot-nox)
 # The Lab: Emscripten for the page, Chromium and Firefox ESR for its browser
 # tests (driven by puppeteer-core from npm, never with a browser of its own),
@@ -92,7 +94,7 @@ screenshots)
   node web/test/screenshots.mjs build/web/dravenlox-lab.html docs
   ;;
 demo)
-  deps "${packages[@]}"
+  deps "${demo_packages[@]}"
   build linux
   cat <<'TOUR'
 
