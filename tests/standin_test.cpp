@@ -315,6 +315,27 @@ TEST(Runner, TheModulesLineNamesTheSettingsFileWhole) {
     }
 }
 
+// How many expect lines a session holds.
+std::size_t ExpectLines(const std::string& session) {
+    std::size_t count = 0;
+    for (std::size_t at = session.find("\nexpect "); at != std::string::npos;
+         at = session.find("\nexpect ", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The lines of a recorded session after the initialize that starts its
+// run, joined by '|', each expect line as "expect".
+std::string LinesAfterTheStart(const std::string& session) {
+    std::istringstream in(session.substr(session.rfind("initialize\n") + 11));
+    std::string lines;
+    for (std::string line; std::getline(in, line);) {
+        lines += (lines.empty() ? "" : "|") + (line.starts_with("expect ") ? "expect" : line);
+    }
+    return lines;
+}
+
 struct ReplayCase {
     const char* what;
     const char* before; // run before the initialize that starts the recording
@@ -356,6 +377,7 @@ TEST(Recording, ASavedSessionReplaysOnAFreshModule) {
         ++n;
         FreshModule a(dir.path() / ("a" + std::to_string(n)), "ReplayA" + std::to_string(n) + ".m");
         Runner recorded;
+        recorded.record = true;
         std::ostringstream shown;
         RunLines(recorded, a.module, shown, first);
         ASSERT_EQ(recorded.failures, 0) << shown.str();
@@ -372,10 +394,117 @@ TEST(Recording, ASavedSessionReplaysOnAFreshModule) {
         RunLines(replayed, b.module, out, replay);
         EXPECT_EQ(replayed.failures, 0) << session << out.str();
         EXPECT_GE(replayed.frames, 5);
-        // Handles, panel and both sounds in each frame (one sound may be
-        // left out of the first).
-        EXPECT_GE(replayed.expectations, 5 * 6 - 1) << session;
+        // Handles, panel and both sounds in each expect line (one sound may
+        // be left out of the first); frames alike share one.
+        const std::size_t checks = ExpectLines(session);
+        EXPECT_GE(checks, 4U) << session;
+        EXPECT_GE(replayed.expectations, static_cast<int>(6 * checks - 1)) << session;
     }
+}
+
+struct RecordCase {
+    const char* what;
+    const char* run;   // after the vehicle and the initialize
+    const char* lines; // as recorded after them, each expect line as "expect"
+};
+
+// What is run is recorded as session lines: each call, and each frame
+// checked by an expect line of its own, but that frames alike with no call
+// between them are one 'frames N' and one expect line. Replayed, the same
+// frames run and every check holds.
+TEST(Recording, FramesAreRecordedAsTheyRanAndReplayExactly) {
+    // At the start the first frame reports both sounds as a module just
+    // loaded holds them (0), the frames after it as idle (2); a turn's sound
+    // plays (1) in the one frame after it.
+    const RecordCase cases[] = {
+        {"frames 3 from the start", "frames 3\n", "frame|expect|frames 2|expect"},
+        {"frames one by one", "frame\nframe\nframe\n", "frame|expect|frames 2|expect"},
+        {"a call between frames alike", "frames 2\npower 0\nframes 2\n",
+         "frame|expect|frame|expect|power 0|frames 2|expect"},
+        {"a turn's sound, then idle", "frame\nreverser 0\nbrake 9\nkey E\nframes 3\n",
+         "frame|expect|reverser 0|brake 9|key E|frame|expect|frames 2|expect"},
+        {"a check and a version are no calls", "frame\nframe\nexpect brake=9\nversion\nframe\n",
+         "frame|expect|frames 2|expect"},
+    };
+    const TempDir dir;
+    int n = 0;
+    for (const RecordCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Command> run;
+        SessionError error;
+        ASSERT_TRUE(ParseSession(std::string("vehicle 8\ninitialize\n") + c.run, "run", run, error))
+            << English(error);
+        ++n;
+        FreshModule a(dir.path() / ("a" + std::to_string(n)), "FramesA" + std::to_string(n) + ".m");
+        Runner recorded;
+        recorded.record = true;
+        std::ostringstream shown;
+        RunLines(recorded, a.module, shown, run);
+        ASSERT_EQ(recorded.failures, 0) << shown.str();
+        const std::string session = RecordedSession(recorded.recording, {});
+        EXPECT_EQ(LinesAfterTheStart(session), c.lines) << session;
+
+        std::vector<Command> replay;
+        ASSERT_TRUE(ParseSession(session, "replay", replay, error)) << English(error);
+        FreshModule b(dir.path() / ("b" + std::to_string(n)), "FramesB" + std::to_string(n) + ".m");
+        Runner replayed;
+        std::ostringstream out;
+        RunLines(replayed, b.module, out, replay);
+        EXPECT_EQ(replayed.failures, 0) << session << out.str();
+        EXPECT_EQ(replayed.frames, recorded.frames) << session;
+    }
+}
+
+// Only a runner asked to records what it runs: the tool's never writes a
+// session, and keeps none.
+TEST(Recording, IsOffUnlessAsked) {
+    const TempDir dir;
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "asked" : "not asked");
+        std::vector<Command> run;
+        SessionError error;
+        ASSERT_TRUE(
+            ParseSession("vehicle 8\ninitialize\nframe\nkey E\nframe\n", "run", run, error));
+        const std::string name = asked ? "asked" : "unasked";
+        FreshModule m(dir.path() / name, "Record" + name + ".m");
+        Runner r;
+        r.record = asked;
+        std::ostringstream out;
+        RunLines(r, m.module, out, run);
+        EXPECT_EQ(r.recording.started, asked);
+        EXPECT_EQ(r.recording.lines.empty(), !asked);
+        EXPECT_EQ(RecordedSession(r.recording, {}).empty(), !asked);
+    }
+}
+
+// A long run with no key pressed, as the Lab's frames at 60 a second: the
+// recording keeps a line or two, not a line a frame, and the runner no
+// frame at all.
+TEST(Recording, ALongRunKeepsNoFrames) {
+    constexpr int kFrames = 50000;
+    std::vector<Command> run;
+    SessionError error;
+    const std::string frames = "frames " + std::to_string(kFrames) + "\n";
+    ASSERT_TRUE(
+        ParseSession("vehicle 8\ninitialize\n" + frames + "key E\n" + frames, "run", run, error));
+    const TempDir dir;
+    FreshModule m(dir.path(), "LongRun.m");
+    Runner r;
+    r.record = true;
+    r.api = &m.module.api;
+    r.reference.settings_file = m.module.settings_file;
+    std::ostream nowhere(nullptr); // what is printed is no part of what is kept
+    r.out = &nowhere;
+    r.err = &nowhere;
+    for (const Command& c : run) {
+        Execute(r, c);
+    }
+    ASSERT_EQ(r.frames, 2 * kFrames);
+    const std::string session = RecordedSession(r.recording, {});
+    EXPECT_NE(session.find("frames " + std::to_string(kFrames - 1) + "\n"), std::string::npos)
+        << session;
+    EXPECT_LT(session.size(), 1000U) << session;
+    EXPECT_LT(r.recording.lines.capacity() + r.recording.repeated.capacity(), 1000U);
 }
 
 } // namespace

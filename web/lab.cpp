@@ -63,6 +63,8 @@ void Lab::Fresh() {
     runner.file = "lab";
     runner.reference.settings_file = kModuleSettings;
     runner.kept = &frames;
+    // For "Save as session": what is run is kept as session lines.
+    runner.record = true;
     runner.language = language;
     out.str({});
     err.str({});
@@ -130,7 +132,7 @@ Json AddRow(Lab& lab, LogRow row) {
 // its row of the log, the calls before it and the notice, if any.
 Json Shown(Lab& lab) {
     Json shown = Json::array();
-    for (const FrameResult& f : lab.frames) {
+    for (const FrameTold& f : lab.frames) {
         shown.push_back(AddRow(lab, {0, false, f.notice, f.calls}));
     }
     lab.frames.clear();

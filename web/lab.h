@@ -48,8 +48,8 @@ struct Lab {
     Runner runner;
     std::ostringstream out;
     std::ostringstream err;
-    std::vector<FrameResult> frames; // run by the last call
-    Language language = kEnglish;    // of what the page shows; JSON stays English
+    std::vector<FrameTold> frames; // what the frames run by the last call told
+    Language language = kEnglish;  // of what the page shows; JSON stays English
     std::deque<LogRow> log;
     std::int64_t next_row = 0;
 

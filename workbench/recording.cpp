@@ -1,6 +1,7 @@
 #include "recording.h"
 
 #include <deque>
+#include <limits>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -43,6 +44,16 @@ std::vector<Command> Moves(const PluginSettings& s, std::int32_t emergency) {
         moves.push_back(Line(Op::Brake, emergency, "brake " + std::to_string(emergency)));
     }
     return moves;
+}
+
+// The frames last run, alike, as session lines: 'frame' or 'frames N',
+// and the expect line that checks each of them.
+std::string FramesRun(const Recording& r) {
+    if (r.repeats == 0) {
+        return {};
+    }
+    return (r.repeats == 1 ? std::string("frame") : "frames " + std::to_string(r.repeats)) + "\n" +
+           r.repeated + "\n";
 }
 
 void Apply(ReferenceKey& key, const Command& c) {
@@ -105,22 +116,22 @@ ReachingLines LinesToReach(const PluginSettings& settings, std::optional<std::in
     return close_only ? *close_only : open_only ? *open_only : ReachingLines{};
 }
 
-std::string ExpectLine(const FrameResult& f, const PluginSettings& s, bool skip_close_sound,
-                       bool skip_open_sound) {
-    std::string line = "expect brake=" + std::to_string(f.handles.Brake) +
-                       " power=" + std::to_string(f.handles.Power) +
-                       " reverser=" + std::to_string(f.handles.Reverser);
-    for (std::size_t i = 0; i < f.panel.size(); ++i) {
-        if (f.panel[i] != kUnwrittenMarker) {
-            line += " panel[" + std::to_string(i) + "]=" + std::to_string(f.panel[i]);
+std::string ExpectLine(const HandleOutput& handles, const HostArray& panel, const HostArray& sound,
+                       const PluginSettings& s, bool skip_close_sound, bool skip_open_sound) {
+    std::string line = "expect brake=" + std::to_string(handles.Brake) +
+                       " power=" + std::to_string(handles.Power) +
+                       " reverser=" + std::to_string(handles.Reverser);
+    for (std::size_t i = 0; i < panel.size(); ++i) {
+        if (panel[i] != kUnwrittenMarker) {
+            line += " panel[" + std::to_string(i) + "]=" + std::to_string(panel[i]);
         }
     }
     if (s.KeySwState >= 0 && s.KeySwState < kHostArrayLength &&
-        f.panel[static_cast<std::size_t>(s.KeySwState)] == kUnwrittenMarker) {
+        panel[static_cast<std::size_t>(s.KeySwState)] == kUnwrittenMarker) {
         line += " panel[" + std::to_string(s.KeySwState) + "]=-";
     }
-    for (std::size_t i = 0; i < f.sound.size(); ++i) {
-        if (f.sound[i] == kUnwrittenMarker) {
+    for (std::size_t i = 0; i < sound.size(); ++i) {
+        if (sound[i] == kUnwrittenMarker) {
             continue;
         }
         // The opening command wins an element both sounds share.
@@ -128,9 +139,51 @@ std::string ExpectLine(const FrameResult& f, const PluginSettings& s, bool skip_
         if (open ? skip_open_sound : skip_close_sound) {
             continue;
         }
-        line += " sound[" + std::to_string(i) + "]=" + std::to_string(f.sound[i]);
+        line += " sound[" + std::to_string(i) + "]=" + std::to_string(sound[i]);
     }
     return line;
+}
+
+void StartRecording(Recording& r, std::optional<std::int32_t> vehicle, std::int32_t close_sound,
+                    std::int32_t open_sound, const PluginSettings& settings) {
+    r = Recording{};
+    r.started = true;
+    r.vehicle = vehicle;
+    r.close_sound = close_sound;
+    r.open_sound = open_sound;
+    r.settings = settings;
+}
+
+void RecordCall(Recording& r, const std::string& line) {
+    if (!r.started) {
+        return;
+    }
+    r.lines += FramesRun(r);
+    r.repeats = 0;
+    r.lines += line + "\n";
+}
+
+void RecordFrame(Recording& r, const HandleOutput& handles, const HostArray& panel,
+                 const HostArray& sound) {
+    if (!r.started) {
+        return;
+    }
+    const bool first = !r.reach;
+    if (first) {
+        r.reach = LinesToReach(r.settings, r.vehicle, r.close_sound, r.open_sound);
+    }
+    std::string expect = ExpectLine(handles, panel, sound, r.settings, first && !r.reach->close,
+                                    first && !r.reach->open);
+    // A frame like the ones before it adds to their count, up to what a
+    // 'frames' line takes.
+    if (r.repeats > 0 && r.repeats < std::numeric_limits<std::int32_t>::max() &&
+        expect == r.repeated) {
+        ++r.repeats;
+        return;
+    }
+    r.lines += FramesRun(r);
+    r.repeated = std::move(expect);
+    r.repeats = 1;
 }
 
 std::string RecordedSession(const Recording& r, const std::vector<std::string>& header) {
@@ -148,7 +201,8 @@ std::string RecordedSession(const Recording& r, const std::vector<std::string>& 
     if (r.vehicle) {
         text += "vehicle " + std::to_string(*r.vehicle) + "\n";
     }
-    const ReachingLines reach = LinesToReach(r.settings, r.vehicle, r.close_sound, r.open_sound);
+    const ReachingLines reach =
+        r.reach ? *r.reach : LinesToReach(r.settings, r.vehicle, r.close_sound, r.open_sound);
     if (!reach.lines.empty()) {
         text += "initialize\n"
                 "# Brings the module to the sound commands the recorded run started with.\n";
@@ -157,15 +211,8 @@ std::string RecordedSession(const Recording& r, const std::vector<std::string>& 
         }
     }
     text += "initialize\n";
-    bool first = true;
-    for (const Recording::Step& step : r.steps) {
-        text += step.line + "\n";
-        for (const FrameResult& frame : step.frames) {
-            text +=
-                ExpectLine(frame, r.settings, first && !reach.close, first && !reach.open) + "\n";
-            first = false;
-        }
-    }
+    text += r.lines;
+    text += FramesRun(r);
     return text;
 }
 

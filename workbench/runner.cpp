@@ -154,9 +154,7 @@ void CheckExpectations(Runner& r, const Command& c) {
 // A call that the module and the reference key both carry out.
 void Call(Runner& r, const Command& c, const std::string& module_said = {}) {
     r.calls.push_back(Tell(r.reference, c, module_said));
-    if (r.recording.started) {
-        r.recording.steps.push_back({c.text, {}});
-    }
+    RecordCall(r.recording, c.text);
 }
 
 void RunFrame(Runner& r) {
@@ -181,11 +179,9 @@ void RunFrame(Runner& r) {
         f.calls.push_back(r.reference.agrees ? call.told : call.plain);
     }
     r.calls.clear();
-    if (r.recording.started && !r.recording.steps.empty()) {
-        r.recording.steps.back().frames.push_back(f);
-    }
+    RecordFrame(r.recording, f.handles, f.panel, f.sound);
     if (r.kept != nullptr) {
-        r.kept->push_back(f);
+        r.kept->push_back({f.notice, f.calls});
     }
     PrintFrame(r);
 }
@@ -205,18 +201,16 @@ void Execute(Runner& r, const Command& c) {
     case Op::Initialize: {
         // The sound commands live on through an initialize: a session that
         // replays this run must start from them.
-        Recording& rec = r.recording;
-        rec = Recording{};
-        rec.close_sound = r.reference.runtime.ClSoundCommand;
-        rec.open_sound = r.reference.runtime.OpSoundCommand;
-        rec.vehicle = r.vehicle;
+        const std::int32_t close_sound = r.reference.runtime.ClSoundCommand;
+        const std::int32_t open_sound = r.reference.runtime.OpSoundCommand;
         DebugCapture capture;
         BeginDebugCapture(capture);
         api.Initialize();
         const std::vector<std::string> said = EndDebugCapture(capture);
-        Call(r, c, said.empty() ? std::string() : said.back());
-        rec.started = true;
-        rec.settings = r.reference.settings;
+        r.calls.push_back(Tell(r.reference, c, said.empty() ? std::string() : said.back()));
+        if (r.record) {
+            StartRecording(r.recording, r.vehicle, close_sound, open_sound, r.reference.settings);
+        }
         break;
     }
     case Op::Power:
@@ -257,9 +251,7 @@ void Execute(Runner& r, const Command& c) {
         }
         break;
     case Op::Frames:
-        if (r.recording.started) {
-            r.recording.steps.push_back({c.text, {}});
-        }
+        // Recorded frame by frame: the frames of one line need not be alike.
         for (std::int32_t i = 0; i < c.value; ++i) {
             RunFrame(r);
         }

@@ -10,11 +10,20 @@
 #include "keyswitch/keyswitch.h"
 #include "messages.h"
 #include "module_api.h"
+#include "recording.h"
 #include "reference.h"
 #include "session.h"
 
 namespace dravenlox::standin {
 
+// What a log tells of a frame: the calls made since the frame before, and
+// what they did, and a notice, if one was said there.
+struct FrameTold {
+    std::optional<Message> notice;
+    std::vector<Message> calls;
+};
+
+// The frame just run: what the runner prints of it and checks against.
 struct FrameResult {
     int number = 0;
     std::vector<Message> calls; // made since the frame before, and what they did
@@ -24,22 +33,6 @@ struct FrameResult {
     HandleOutput handles{};
     HostArray panel{};
     HostArray sound{};
-};
-
-// Everything run since the last initialize, for a session that replays it.
-struct Recording {
-    bool started = false;
-    std::optional<std::int32_t> vehicle; // the last one reported before it
-    // The sound commands the module held before the initialize (they live
-    // on through it), and the settings it read there.
-    std::int32_t close_sound = 0;
-    std::int32_t open_sound = 0;
-    PluginSettings settings;
-    struct Step {
-        std::string line;
-        std::vector<FrameResult> frames;
-    };
-    std::vector<Step> steps;
 };
 
 struct Runner {
@@ -57,9 +50,14 @@ struct Runner {
     FrameResult last;
     std::vector<ToldCall> calls; // since the last frame
     std::optional<std::int32_t> vehicle;
+    // A run keeps no frame but the last. Only when asked does it record
+    // what is run, as session lines (the Lab's "Save as session"); the
+    // tool never writes a session.
+    bool record = false;
     Recording recording;
-    // Where each frame run is kept as well, when the caller wants them.
-    std::vector<FrameResult>* kept = nullptr;
+    // Where what is told of each frame is kept as well, when the caller
+    // wants it (the Lab's log), until the caller takes it.
+    std::vector<FrameTold>* kept = nullptr;
 };
 
 // Carries out one command. Failed expectations are counted in the runner.
