@@ -94,36 +94,52 @@ std::string SystemLanguage() {
 #endif
 }
 
-// --lang, else DRAVENLOX_LANG, else the system's; English for a language
-// with no catalogue. False when --lang names no language there is.
-bool ChooseLanguage(const std::vector<std::string>& args, std::string& asked) {
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--lang" && i + 1 < args.size()) {
-            asked = args[i + 1];
-        } else if (args[i].starts_with("--lang=")) {
-            asked = args[i].substr(7);
+// DRAVENLOX_LANG, else the system's; English for a language with no
+// catalogue.
+Language DefaultLanguage() {
+    if (const char* variable = std::getenv("DRAVENLOX_LANG"); variable != nullptr) {
+        bool known = false;
+        const Language language = LanguageOf(variable, &known);
+        if (known) {
+            return language;
         }
+    }
+    return LanguageOf(SystemLanguage());
+}
+
+// The language --lang asks for, read before the command line proper: every
+// help text of that one is built in the language. A parser that knows
+// --lang alone lets all else through; what is wrong is told by the other.
+std::string AskedLanguage(const std::vector<std::string>& rest) {
+    CLI::App first;
+    first.set_help_flag();
+    first.allow_extras();
+    first.allow_windows_style_options(false);
+    std::string asked;
+    first.add_option("--lang", asked);
+    try {
+        // CLI11 takes the arguments last first.
+        std::vector<std::string> reversed(rest.rbegin(), rest.rend());
+        first.parse(reversed);
+    } catch (const CLI::ParseError&) {
+        asked.clear();
+    }
+    return asked;
+}
+
+// --lang, else the default language. False when --lang names no language
+// there is: the tool then speaks the one it would without it.
+bool ChooseLanguage(const std::string& asked) {
+    g_language = DefaultLanguage();
+    if (asked.empty()) {
+        return true;
     }
     bool known = false;
-    if (!asked.empty()) {
-        g_language = LanguageOf(asked, &known);
-        if (known) {
-            return true;
-        }
-        // Said in the language the tool would speak without --lang.
-        std::vector<std::string> without = {args.front()};
-        std::string none;
-        ChooseLanguage(without, none);
-        return false;
+    const Language language = LanguageOf(asked, &known);
+    if (known) {
+        g_language = language;
     }
-    if (const char* variable = std::getenv("DRAVENLOX_LANG"); variable != nullptr) {
-        g_language = LanguageOf(variable, &known);
-        if (known) {
-            return true;
-        }
-    }
-    g_language = LanguageOf(SystemLanguage());
-    return true;
+    return known;
 }
 
 std::string KnownLanguages() {
@@ -210,97 +226,171 @@ struct Options {
     std::string operand;
     bool json = false;
     bool module_named = false; // by --module, not the one beside the tool
+    // The line of the session's 'settings' line, when that named the
+    // settings file rather than --settings.
+    int settings_line = 0;
 };
 
-// The settings file a session names, relative to the session's folder,
-// and the line that names it.
-std::string SessionSettings(const std::vector<Command>& commands, const std::string& session,
-                            int& line) {
-    for (const Command& c : commands) {
+// A session run or typed: its name in messages, its calls, and whether a
+// person types them at a prompt.
+struct Session {
+    std::string file;
+    bool typed = false;
+    std::vector<Command> commands;
+};
+
+// The settings file a session names, relative to the session's folder.
+void TakeSessionSettings(const Session& session, Options& o) {
+    for (const Command& c : session.commands) {
         if (c.op == Op::Settings) {
-            line = c.line;
             const fs::path named = PathFromUtf8(c.file);
             const fs::path folder =
-                session.empty() ? fs::path() : PathFromUtf8(session).parent_path();
-            return Utf8FromPath(named.is_absolute() ? named : folder / named);
+                o.operand.empty() ? fs::path() : PathFromUtf8(o.operand).parent_path();
+            o.settings = Utf8FromPath(named.is_absolute() ? named : folder / named);
+            o.settings_line = c.line;
+            return;
         }
     }
-    return {};
+}
+
+// Reads and parses the whole session before any call is made; a terminal
+// gives no session to read: its lines are typed one by one.
+bool ReadSession(Options& o, Session& session) {
+    session.typed = o.operand.empty() && StdinIsTerminal();
+    session.file = o.operand.empty() ? "<stdin>" : o.operand;
+    if (session.typed) {
+        return true;
+    }
+    std::string text;
+    if (o.operand.empty()) {
+        std::ostringstream s;
+        s << std::cin.rdbuf();
+        text = s.str();
+    } else if (!ReadFile(PathFromUtf8(o.operand), text)) {
+        Complain(Msg("cannot read session {file}", {{"file", o.operand}}));
+        return false;
+    }
+    SessionError error;
+    if (!ParseSession(text, session.file, session.commands, error)) {
+        std::cerr << "dravenlox-host: " << Words(error, g_language) << '\n';
+        return false;
+    }
+    if (o.settings.empty()) {
+        TakeSessionSettings(session, o);
+    }
+    return true;
+}
+
+// The module to load: the one named, or a copy of it in a scratch folder
+// beside a copy of the settings file, named Dravenlox.ini. Empty after an
+// error, told.
+std::string ModuleToLoad(const Options& o, const Session& session, ScratchFolder& scratch) {
+    // Said before a copy of it is made, which would fail in other words.
+    if (auto problem = ModuleFileProblem(o.module)) {
+        Complain(*problem);
+        return {};
+    }
+    if (o.settings.empty()) {
+        return o.module;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(PathFromUtf8(o.settings), ec)) {
+        const Message unreadable = Msg("cannot read settings {file}", {{"file", o.settings}});
+        // A session's fault is told at its line.
+        if (o.settings_line > 0) {
+            std::cerr << "dravenlox-host: "
+                      << Words(SessionError{session.file, o.settings_line, unreadable}, g_language)
+                      << '\n';
+        } else {
+            Complain(unreadable);
+        }
+        return {};
+    }
+    const fs::path module = PathFromUtf8(o.module);
+    if (!MakeScratchFolder(scratch, ec) ||
+        !fs::copy_file(module, scratch.path / module.filename(), ec) ||
+        !fs::copy_file(PathFromUtf8(o.settings), scratch.path / kSettingsFileName, ec)) {
+        Complain(Msg("cannot set up {folder} for {module}: {reason}",
+                     {{"folder", Utf8FromPath(scratch.path)},
+                      {"module", o.module},
+                      {"reason", ec.message()}}));
+        return {};
+    }
+    return Utf8FromPath(scratch.path / module.filename());
+}
+
+// Loads the module; false after an error, told by the module's name as the
+// user gave it, not by the copy in the scratch folder.
+bool Load(const std::string& module, const Options& o, LoadedModule& loaded) {
+    Message error;
+    if (LoadModule(module, loaded, error)) {
+        return true;
+    }
+    for (auto& [name, value] : error.arguments) {
+        if (std::string_view(name) == "path") {
+            value = o.module;
+        }
+    }
+    Complain(error);
+    return false;
+}
+
+// One typed line: carried out, or told why not, at once.
+void RunTypedLine(Runner& runner, const std::string& line, int number) {
+    std::vector<Command> one;
+    Message error;
+    if (!ParseLine(line, one, error)) {
+        std::cout << "  " << Say(error) << '\n';
+        return;
+    }
+    for (Command& c : one) {
+        c.line = number;
+        if (c.op == Op::Settings) {
+            std::cout << "  "
+                      << Say(Msg("name the settings file with --settings when typing calls"))
+                      << '\n';
+        } else if (c.op == Op::Expect && runner.frames == 0) {
+            std::cout << "  "
+                      << Say(Msg("'expect' checks the frame just run, and no frame has run yet"))
+                      << '\n';
+        } else {
+            Execute(runner, c);
+        }
+    }
+}
+
+// Calls typed at a prompt, until the end of input.
+void RunTyped(Runner& runner, const Options& o) {
+    std::cout << "dravenlox-host: "
+              << Say(Msg("{module} loaded; one call per line, 'help' for the list, end of "
+                         "input to quit",
+                         {{"module", o.module}}))
+              << '\n';
+    std::string line;
+    int number = 0;
+    while (std::cout << "> " << std::flush, std::getline(std::cin, line)) {
+        ++number;
+        if (line == "help") {
+            std::cout << Say(SessionHelp());
+        } else {
+            RunTypedLine(runner, line, number);
+        }
+    }
+    std::cout << '\n';
 }
 
 int RunSession(Options o) {
-    // Parse the whole session before any call is made.
-    std::vector<Command> commands;
-    const bool interactive = o.operand.empty() && StdinIsTerminal();
-    const std::string file = o.operand.empty() ? "<stdin>" : o.operand;
-    int settings_line = 0; // of the session's settings line, when it named the file
-    if (!interactive) {
-        std::string text;
-        if (o.operand.empty()) {
-            std::ostringstream s;
-            s << std::cin.rdbuf();
-            text = s.str();
-        } else if (!ReadFile(PathFromUtf8(o.operand), text)) {
-            Complain(Msg("cannot read session {file}", {{"file", o.operand}}));
-            return kError;
-        }
-        SessionError error;
-        if (!ParseSession(text, file, commands, error)) {
-            std::cerr << "dravenlox-host: " << Words(error, g_language) << '\n';
-            return kError;
-        }
-        if (o.settings.empty()) {
-            o.settings = SessionSettings(commands, o.operand, settings_line);
-        }
+    Session session;
+    if (!ReadSession(o, session)) {
+        return kError;
     }
     if (!o.settings.empty()) {
         o.settings = Absolute(o.settings);
     }
-
-    // Said before a copy of it is made, which would fail in other words.
-    if (auto problem = ModuleFileProblem(o.module)) {
-        Complain(*problem);
-        return kError;
-    }
-    std::string module = o.module;
     ScratchFolder scratch;
-    if (!o.settings.empty()) {
-        std::error_code ec;
-        if (!fs::is_regular_file(PathFromUtf8(o.settings), ec)) {
-            const Message unreadable = Msg("cannot read settings {file}", {{"file", o.settings}});
-            // A session's fault is told at its line.
-            if (settings_line > 0) {
-                std::cerr << "dravenlox-host: "
-                          << Words(SessionError{file, settings_line, unreadable}, g_language)
-                          << '\n';
-            } else {
-                Complain(unreadable);
-            }
-            return kError;
-        }
-        if (!MakeScratchFolder(scratch, ec) ||
-            !fs::copy_file(PathFromUtf8(module), scratch.path / PathFromUtf8(module).filename(),
-                           ec) ||
-            !fs::copy_file(PathFromUtf8(o.settings), scratch.path / kSettingsFileName, ec)) {
-            Complain(Msg("cannot set up {folder} for {module}: {reason}",
-                         {{"folder", Utf8FromPath(scratch.path)},
-                          {"module", module},
-                          {"reason", ec.message()}}));
-            return kError;
-        }
-        module = Utf8FromPath(scratch.path / PathFromUtf8(module).filename());
-    }
-
+    const std::string module = ModuleToLoad(o, session, scratch);
     LoadedModule loaded;
-    Message error;
-    if (!LoadModule(module, loaded, error)) {
-        // Named as the user named it, not by the copy in the scratch folder.
-        for (auto& [name, value] : error.arguments) {
-            if (std::string_view(name) == "path") {
-                value = o.module;
-            }
-        }
-        Complain(error);
+    if (module.empty() || !Load(module, o, loaded)) {
         return kError;
     }
     Runner runner;
@@ -309,50 +399,13 @@ int RunSession(Options o) {
     runner.err = &std::cerr;
     runner.json = o.json;
     runner.language = g_language;
-    runner.file = file;
+    runner.file = session.file;
     runner.reference.settings_file = loaded.settings_file;
     runner.reference.settings_shown_as = o.settings.empty() ? loaded.settings_file : o.settings;
-    if (interactive) {
-        std::cout << "dravenlox-host: "
-                  << Say(Msg("{module} loaded; one call per line, 'help' for the list, end of "
-                             "input to quit",
-                             {{"module", o.module}}))
-                  << '\n';
-        std::string line;
-        int number = 0;
-        while (std::cout << "> " << std::flush, std::getline(std::cin, line)) {
-            ++number;
-            if (line == "help") {
-                std::cout << Say(SessionHelp());
-                continue;
-            }
-            std::vector<Command> one;
-            if (!ParseLine(line, one, error)) {
-                std::cout << "  " << Say(error) << '\n';
-                continue;
-            }
-            for (Command& c : one) {
-                c.line = number;
-                if (c.op == Op::Settings) {
-                    std::cout << "  "
-                              << Say(Msg("name the settings file with --settings when typing "
-                                         "calls"))
-                              << '\n';
-                    continue;
-                }
-                if (c.op == Op::Expect && runner.frames == 0) {
-                    std::cout << "  "
-                              << Say(Msg("'expect' checks the frame just run, and no frame has "
-                                         "run yet"))
-                              << '\n';
-                    continue;
-                }
-                Execute(runner, c);
-            }
-        }
-        std::cout << '\n';
+    if (session.typed) {
+        RunTyped(runner, o);
     } else {
-        for (const Command& c : commands) {
+        for (const Command& c : session.commands) {
             Execute(runner, c);
         }
     }
@@ -429,35 +482,43 @@ bool DroppedFile(const std::vector<std::string>& args, Options& o, bool& run) {
     return true;
 }
 
-// What the command-line parser found wrong, in the tool's language where
-// it is one of the usual slips; the parser's own words otherwise.
-Message ParseProblem(const CLI::ParseError& e) {
-    const std::string what = e.what();
-    const std::size_t colon = what.find(": ");
-    if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr && colon != std::string::npos) {
-        return Msg("{arguments} was not expected", {{"arguments", what.substr(colon + 2)}});
+// The option a value is missing for, when that is what the parser found
+// wrong: it finds one only where the arguments end after the option's name
+// ("--module", or "--module=" with nothing after it).
+const CLI::Option* OptionWithoutValue(const CLI::App& app, const std::vector<std::string>& args) {
+    std::string last = args.back();
+    if (last.ends_with('=')) {
+        last.pop_back();
     }
-    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr && what.starts_with("--") &&
-        colon != std::string::npos) {
-        return Msg("{option} needs a value", {{"option", what.substr(0, colon)}});
+    if (!last.starts_with("--") || last.find('=') != std::string::npos) {
+        return nullptr;
     }
-    return Verbatim(what);
+    const std::vector<CLI::App*> parsed = app.get_subcommands();
+    std::vector<const CLI::App*> apps(parsed.begin(), parsed.end());
+    apps.push_back(&app);
+    for (const CLI::App* each : apps) {
+        const CLI::Option* option = each->get_option_no_throw(last);
+        if (option != nullptr && option->get_type_size() != 0) {
+            return option;
+        }
+    }
+    return nullptr;
 }
 
-int Main(std::vector<std::string> args) {
-    std::string asked;
-    if (!ChooseLanguage(args, asked)) {
-        Complain(Msg("there is no language '{language}' (known: {languages})",
-                     {{"language", asked}, {"languages", KnownLanguages()}}));
-        return kError;
+// What the command-line parser found wrong, in the tool's language where
+// it is one of the usual slips; the parser's own words otherwise.
+Message ParseProblem(const CLI::ParseError& e, const CLI::App& app,
+                     const std::vector<std::string>& args) {
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
+        if (const CLI::Option* option = OptionWithoutValue(app, args)) {
+            return Msg("{option} needs a value", {{"option", option->get_name()}});
+        }
     }
-    CLI::App app{Say(Msg("dravenlox-host {version}: a stand-in for the simulator, to try the "
-                         "Dravenlox module and its settings file. With no arguments, checks the "
-                         "Dravenlox.ini beside the module; a file dropped onto the program is "
-                         "checked (a .session file is run).",
-                         {{"version", DRAVENLOX_VERSION}})),
-                 "dravenlox-host"};
-    // The help's own words, in the language too.
+    return Verbatim(e.what());
+}
+
+// The help's own words, in the tool's language too.
+void SpeakHelp(CLI::App& app) {
     const auto formatter = app.get_formatter();
     for (const auto& [label, words] :
          {std::pair{"Usage", Msg("Usage")}, std::pair{"OPTIONS", Msg("OPTIONS")},
@@ -467,24 +528,13 @@ int Main(std::vector<std::string> args) {
     }
     app.option_defaults()->group(Say(Msg("Options")));
     app.set_help_flag("-h,--help", Say(Msg("Print this help and exit")));
-    app.set_version_flag("--version", "dravenlox-host " DRAVENLOX_VERSION,
-                         Say(Msg("Print the version and exit")));
-    // A path may start with '/' on Windows too (and under Wine it often
-    // does): options are '--name' only.
-    app.allow_windows_style_options(false);
-    app.fallthrough();
-    app.add_option("--lang", asked,
-                   Say(Msg("The language of what the tool says: {languages} (default: "
-                           "DRAVENLOX_LANG, else the system's)",
-                           {{"languages", KnownLanguages()}})))
-        ->type_name("LANG");
-    Options o;
+}
 
-    const std::string subcommands = Say(Msg("Subcommands"));
+CLI::App* AddRun(CLI::App& app, Options& o) {
     CLI::App* run = app.add_subcommand(
         "run", Say(Msg("Load the module and carry out SESSION, one call per line (standard input "
                        "when none is given; a prompt on a terminal)")));
-    run->group(subcommands);
+    run->group(Say(Msg("Subcommands")));
     run->set_help_flag("-h,--help", Say(Msg("Print this help and exit")));
     run->add_option("--module", o.module,
                     Say(Msg("The module to load (default: the one beside this tool)")))
@@ -498,11 +548,14 @@ int Main(std::vector<std::string> args) {
                           "tools)")));
     run->add_option("SESSION", o.operand, Say(Msg("The session file")))->type_name("FILE");
     run->footer(Say(SessionHelp()));
+    return run;
+}
 
+void AddCheck(CLI::App& app, Options& o) {
     CLI::App* check = app.add_subcommand(
         "check", Say(Msg("Print the settings as the module reads them from INI, and warn about "
                          "likely mistakes")));
-    check->group(subcommands);
+    check->group(Say(Msg("Subcommands")));
     check->set_help_flag("-h,--help", Say(Msg("Print this help and exit")));
     check
         ->add_option("--module", o.module,
@@ -516,23 +569,86 @@ int Main(std::vector<std::string> args) {
         ->type_name("FILE");
     check->footer(Say(Msg("Exit status: 0 no warnings, 1 warnings, 2 the file cannot be read or "
                           "the command line is not understood.")));
+}
 
+// The command line, every text in the tool's language; --lang, read
+// before, is taken again for the help and the parse. Returns 'run'.
+CLI::App* DescribeCommandLine(CLI::App& app, Options& o, std::string& language) {
+    SpeakHelp(app);
+    app.set_version_flag("--version", "dravenlox-host " DRAVENLOX_VERSION,
+                         Say(Msg("Print the version and exit")));
+    // A path may start with '/' on Windows too (and under Wine it often
+    // does): options are '--name' only.
+    app.allow_windows_style_options(false);
+    app.fallthrough();
+    // What is not understood is kept, and told after the parse.
+    app.allow_extras();
+    app.add_option("--lang", language,
+                   Say(Msg("The language of what the tool says: {languages} (default: "
+                           "DRAVENLOX_LANG, else the system's)",
+                           {{"languages", KnownLanguages()}})))
+        ->type_name("LANG");
+    CLI::App* run = AddRun(app, o);
+    AddCheck(app, o);
+    return run;
+}
+
+// Parses the arguments after the program's name. False when the program
+// is to end with `status`: after help, the version, or an error told.
+bool ParseCommandLine(CLI::App& app, const std::vector<std::string>& rest, int& status) {
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(rest.rbegin(), rest.rend());
+    Message problem;
+    try {
+        app.parse(reversed);
+        std::string arguments;
+        for (const std::string& argument : app.remaining(true)) {
+            // CLI11 keeps a "--" among them, which is no slip.
+            if (argument != "--") {
+                arguments += (arguments.empty() ? "" : " ") + argument;
+            }
+        }
+        if (arguments.empty()) {
+            return true;
+        }
+        problem = Msg("{arguments} was not expected", {{"arguments", arguments}});
+    } catch (const CLI::CallForHelp& e) {
+        status = app.exit(e);
+        return false;
+    } catch (const CLI::CallForVersion& e) {
+        status = app.exit(e);
+        return false;
+    } catch (const CLI::ParseError& e) {
+        problem = ParseProblem(e, app, rest);
+    }
+    Complain(Msg("the command line is not understood: {detail} (--help lists what is)",
+                 {{"detail", Say(problem)}}));
+    status = kError;
+    return false;
+}
+
+int Main(std::vector<std::string> args) {
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    const std::string asked = AskedLanguage(rest);
+    if (!ChooseLanguage(asked)) {
+        Complain(Msg("there is no language '{language}' (known: {languages})",
+                     {{"language", asked}, {"languages", KnownLanguages()}}));
+        return kError;
+    }
+    CLI::App app{Say(Msg("dravenlox-host {version}: a stand-in for the simulator, to try the "
+                         "Dravenlox module and its settings file. With no arguments, checks the "
+                         "Dravenlox.ini beside the module; a file dropped onto the program is "
+                         "checked (a .session file is run).",
+                         {{"version", DRAVENLOX_VERSION}})),
+                 "dravenlox-host"};
+    Options o;
+    std::string language;
+    const CLI::App* run = DescribeCommandLine(app, o, language);
     bool run_dropped = false;
     const bool dropped = DroppedFile(args, o, run_dropped);
-    if (!dropped && args.size() > 1) {
-        // CLI11 takes the arguments last first, without the program's name.
-        std::vector<std::string> rest(args.rbegin(), args.rend() - 1);
-        try {
-            app.parse(rest);
-        } catch (const CLI::CallForHelp& e) {
-            return app.exit(e);
-        } catch (const CLI::CallForVersion& e) {
-            return app.exit(e);
-        } catch (const CLI::ParseError& e) {
-            Complain(Msg("the command line is not understood: {detail} (--help lists what is)",
-                         {{"detail", Say(ParseProblem(e))}}));
-            return kError;
-        }
+    int status = 0;
+    if (!dropped && !rest.empty() && !ParseCommandLine(app, rest, status)) {
+        return status;
     }
     o.module_named = !o.module.empty();
     o.module = o.module.empty() ? Utf8FromPath(OwnFolder() / kModuleFile) : Absolute(o.module);
