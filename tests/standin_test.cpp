@@ -1,6 +1,5 @@
-// The host stand-in: session lines it must refuse, settings files it must
-// warn about, and modules it cannot use.
-#include <cstdio>
+// The host stand-in: session lines it must refuse, what it tells of the
+// calls, what it records of a run, and modules it cannot use.
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -9,22 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "check.h"
 #include "files.h"
 #include "module_loader.h"
 #include "recording.h"
 #include "reference.h"
 #include "runner.h"
 #include "session.h"
-#include "settings/ini_reader.h"
-#include "settings_text.h"
 #include "test_support.h"
-
-#ifndef _WIN32
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-#endif
 
 namespace dravenlox::standin {
 namespace {
