@@ -68,6 +68,14 @@ export function wireDriver(lab) {
   });
 }
 
+// Whether a key typed at `target` is text for it: the editor, a text or
+// number field, a list. A slider, a button or a tick box takes no letters,
+// so there the host keys work as anywhere else.
+function takesText(target) {
+  if (target.closest?.('.editor') || ['TEXTAREA', 'SELECT'].includes(target.tagName)) return true;
+  return target.tagName === 'INPUT' && !['range', 'checkbox', 'radio', 'button', 'file'].includes(target.type);
+}
+
 // The host keys, as the core names them, each with a key of the computer's
 // keyboard: a letter for itself, the digits in turn for the others (A1 is
 // 1, ...).
@@ -99,10 +107,7 @@ function wireKeys(lab) {
   lab.nameKeys();
   document.addEventListener('keydown', (event) => {
     const target = event.target;
-    if (event.ctrlKey || event.metaKey || event.altKey || event.repeat ||
-      target.closest?.('.editor') || ['TEXTAREA', 'INPUT', 'SELECT'].includes(target.tagName)) {
-      return;
-    }
+    if (event.ctrlKey || event.metaKey || event.altKey || event.repeat || takesText(target)) return;
     const name = hostKeyFor[event.key.toLowerCase()];
     if (!name) return;
     event.preventDefault();

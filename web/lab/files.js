@@ -56,12 +56,20 @@ export function wireFiles(lab, examples) {
     lab.startRun();
   });
 
+  // Like Load, opening asks before it replaces edited text.
   async function openFile(file) {
     if (!file) return;
+    if (settings.edited() && !window.confirm(t('Replace your edited settings with {file}? (Undo brings them back.)',
+      { file: file.name }))) {
+      return;
+    }
     settings.open(new Uint8Array(await file.arrayBuffer()), file.name);
     lab.startRun();
   }
-  $('file').addEventListener('change', (event) => openFile(event.target.files[0]));
+  $('file').addEventListener('change', async (event) => {
+    await openFile(event.target.files[0]);
+    event.target.value = ''; // the same file, chosen again, is opened again
+  });
   for (const target of [$('ini'), document.body]) {
     target.addEventListener('dragover', (event) => {
       event.preventDefault();

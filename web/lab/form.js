@@ -22,7 +22,23 @@ export function makeForm(lab) {
 
   const reported = (name) => settings.lastCheck?.settings?.[name];
 
+  // Any position, by its number, within the key as the module read it.
+  const at = $('f-position-at');
+  at.addEventListener('change', () => {
+    words.show('form-error', null);
+    at.removeAttribute('aria-invalid');
+    const n = wholeNumber(at.value, Number(at.min), Number(at.max));
+    if (n === null) {
+      refuse(at, () => t('A position is a whole number from {min} to {max}.', { min: at.min, max: at.max }));
+      return;
+    }
+    lab.choosePosition(n);
+  });
+
   function showChosenPosition() {
+    const { settings: s } = lab.state();
+    [at.min, at.max] = [String(-s.LeftKeySw), String(s.RightKeySw)];
+    if (at !== document.activeElement) at.value = lab.position === null ? '' : String(lab.position);
     const input = $('f-position');
     const p = lab.position;
     if (p === null || p === 0) {

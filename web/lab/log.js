@@ -32,6 +32,10 @@ export function makeLog(lab) {
 
   function add(entry, { replaces, first }) {
     const body = $('log').tBodies[0];
+    // The log follows the frames only while the author has it at its end:
+    // scrolled back to read, it stays there.
+    const wrap = $('log').parentElement;
+    const following = wrap.scrollHeight - wrap.scrollTop - wrap.clientHeight < 8;
     const replaced = logged.findIndex((e) => e.row === replaces);
     if (replaced >= 0) {
       logged.splice(replaced, 1);
@@ -39,12 +43,14 @@ export function makeLog(lab) {
     }
     logged.push(entry);
     body.append(rowOf(entry));
+    let gone = 0;
     while (logged[0].row < first) {
       logged.shift();
+      gone += body.firstElementChild.offsetHeight;
       body.firstElementChild.remove();
     }
-    const wrap = $('log').parentElement;
-    wrap.scrollTop = wrap.scrollHeight;
+    // The rows read stay in view as the oldest go.
+    wrap.scrollTop = following ? wrap.scrollHeight : wrap.scrollTop - gone;
   }
 
   return {

@@ -53,30 +53,18 @@ export function makeSettings(lab) {
   const { t } = words;
   const settings = { file: null, name: 'Dravenlox.ini', opened: false, baseline: '', checks: 0, lastCheck: null };
   let checker = null;
-  let storeTimer = null;
 
   const editor = DravenloxEditor.createEditor($('ini'), {
     attributes: { 'aria-labelledby': 'settings-title', 'aria-describedby': 'ini-hint' },
     onChange: (update) => {
       checker?.edited(update);
       settings.scheduleCheck?.();
-      scheduleStore();
+      settings.scheduleStore?.();
     },
   });
   settings.editor = editor;
   checker = makeChecker(core, editor, settings);
   settings.checker = checker;
-
-  function scheduleStore() {
-    clearTimeout(storeTimer);
-    storeTimer = setTimeout(() => {
-      try {
-        localStorage.setItem(STORE, editor.text());
-      } catch {
-        // No room, or no storage for pages from disk: the text just is not kept.
-      }
-    }, 500);
-  }
 
   function setNote(make) {
     const text = words.show('file-note', make);
@@ -127,20 +115,55 @@ export function makeSettings(lab) {
     checker.open(file);
   };
 
-  settings.restore = () => {
-    let kept = null;
-    try {
-      kept = localStorage.getItem(STORE);
-    } catch {
-      kept = null;
-    }
-    return kept;
-  };
   settings.encodingName = (file) => encodingName(t, file);
   settings.problemNote = (problem) => problemNote(t, problem);
   wireCheck(lab, settings);
   wireEncoding(lab, settings);
+  wireStore(lab, settings);
   return settings;
+}
+
+function wireStore(lab, settings) {
+  const { t } = lab.words;
+  const { editor, setNote } = settings;
+  let storeTimer = null;
+  // The text is kept for the next visit half a second after the last edit,
+  // and at once when the page goes away. Of two tabs, the one that keeps
+  // its text over the other's says so.
+  let known = null; // the text this tab found kept, or last kept
+  function store() {
+    clearTimeout(storeTimer);
+    storeTimer = null;
+    try {
+      const before = localStorage.getItem(STORE);
+      const text = editor.text();
+      localStorage.setItem(STORE, text);
+      if (before !== null && before !== known) {
+        setNote(() => t('This tab\'s settings text is now the one kept for your next visit, in place of the text another Lab tab kept.'));
+      }
+      known = text;
+    } catch {
+      // No room, or no storage for pages from disk: the text just is not kept.
+    }
+  }
+  settings.scheduleStore = () => {
+    clearTimeout(storeTimer);
+    storeTimer = setTimeout(store, 500);
+  };
+  for (const event of ['pagehide', 'beforeunload']) {
+    window.addEventListener(event, () => {
+      if (storeTimer !== null) store();
+    });
+  }
+
+  settings.restore = () => {
+    try {
+      known = localStorage.getItem(STORE);
+    } catch {
+      known = null;
+    }
+    return known;
+  };
 }
 
 // What check makes of the settings, shown as it comes; only the latest

@@ -438,6 +438,16 @@ test('the form shows every position\'s own value, the defaults too, of a key wit
     shown.push(await page.$eval('#f-position', (el) => el.value));
   }
   assert.deepEqual(shown, ['1', '2', '3', '4', '100', '6', '7', '8', '9', '10', '11', '12']);
+  // Any position is chosen by its number as well, however far from the key.
+  await play(page, 'initialize');
+  const byNumber = [];
+  for (const p of [12, 5, 1]) {
+    await setValue(page, '#f-position-at', String(p), 'change');
+    byNumber.push(await page.$eval('#f-position', (el) => el.value));
+  }
+  assert.deepEqual(byNumber, ['12', '100', '1']);
+  await setValue(page, '#f-position-at', '13', 'change');
+  assert.match(await page.$eval('#form-error', (el) => el.textContent), /from 0 to 12/);
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -510,6 +520,77 @@ for (const [kind, bytes, encoding, read] of OPENED) {
     await page.close();
   });
 }
+
+test('opening a file asks before it replaces edited text, as Load does', async () => {
+  const { page } = await openLab();
+  const mine = '[SetSpec]\n; mine\nECB=0\n';
+  await paste(page, mine);
+  const file = path.join(scratch, 'other.ini');
+  fs.writeFileSync(file, '[SetSpec]\r\nRightKeySw=2\r\n');
+  const answers = [false, true];
+  const asked = [];
+  page.on('dialog', async (dialog) => {
+    asked.push(dialog.message());
+    await (answers.shift() ? dialog.accept() : dialog.dismiss());
+  });
+  await (await page.$('#file')).uploadFile(file);
+  await page.waitForFunction(() => document.querySelector('#file').value === '');
+  assert.equal(asked.length, 1);
+  assert.match(asked[0], /other\.ini/);
+  assert.equal(await page.evaluate(() => window.lab.text()), mine);
+  const checks = await page.evaluate(() => window.lab.checks());
+  await (await page.$('#file')).uploadFile(file);
+  await page.waitForFunction((n) => window.lab.checks() > n, {}, checks);
+  assert.equal(asked.length, 2);
+  assert.equal(await page.evaluate(() => window.lab.text()), '[SetSpec]\nRightKeySw=2\n');
+  await page.close();
+});
+
+test('text typed just before a reload is kept, and of two tabs the later says it replaced the other\'s', async () => {
+  const { page } = await openLab();
+  await paste(page, '[SetSpec]\nECB=0\n');
+  await page.reload(); // at once: no time for the half second the page waits
+  await page.waitForFunction(() => window.lab?.ready === true);
+  assert.equal(await page.evaluate(() => window.lab.text()), '[SetSpec]\nECB=0\n');
+  const { page: other } = await openLab({ keep: true });
+  await paste(other, '[SetSpec]\nLeftKeySw=1\n');
+  await new Promise((resolve) => setTimeout(resolve, 700)); // the other tab keeps its text
+  await page.bringToFront(); // a tab in the background may wait
+  await paste(page, '[SetSpec]\nRightKeySw=3\n');
+  await page.waitForFunction(() => /another Lab tab/.test(document.getElementById('file-note').textContent));
+  await other.close();
+  await page.close();
+});
+
+test('host keys typed on a slider turn the key; in a text field they stay text', async () => {
+  const { page } = await openLab();
+  for (const line of ['reverser 0', 'brake 9']) await play(page, line);
+  await page.focus('#brake');
+  await page.keyboard.press('e');
+  await page.click('#frame');
+  const calls = await page.$eval('#log tbody tr:last-child td.calls', (el) => el.textContent);
+  assert.equal(calls.match(/^key E/gm)?.length, 1, calls);
+  await page.focus('#notches');
+  await page.keyboard.press('e');
+  assert.match(await page.$eval('#notches', (el) => el.value), /e$/);
+  await page.$eval('#frame', (el) => el.click());
+  const after = await page.$eval('#log tbody tr:last-child td.calls', (el) => el.textContent);
+  assert.doesNotMatch(after, /key E/, after);
+  await page.close();
+});
+
+test('while frames run, the log stays where the author scrolled it, and follows at its end', async () => {
+  const { page } = await openLab({ width: 1280, height: 700 });
+  for (let i = 0; i < 40; ++i) await page.click('#frame');
+  const wrap = '#log-section .log-wrap';
+  await page.$eval(wrap, (el) => { el.scrollTop = 40; });
+  for (let i = 0; i < 10; ++i) await page.click('#frame');
+  assert.equal(await page.$eval(wrap, (el) => el.scrollTop), 40);
+  await page.$eval(wrap, (el) => { el.scrollTop = el.scrollHeight; });
+  for (let i = 0; i < 5; ++i) await page.click('#frame');
+  assert.ok(await page.$eval(wrap, (el) => el.scrollHeight - el.scrollTop - el.clientHeight < 8));
+  await page.close();
+});
 
 // The bounding boxes of two elements overlap.
 const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -772,16 +853,18 @@ test('at 200 % zoom the page needs no sideways scrolling', async () => {
   await page.close();
 });
 
-test('axe finds no accessibility violations', async () => {
-  const { page } = await openLab();
-  assert.deepEqual(await axe(page), []);
-  for (const line of ['initialize', 'reverser 0', 'brake 9', 'key E', 'frame']) await play(page, line);
-  await page.click('#key-drawing [aria-label^="R1"]');
-  await page.click('#save');
-  await setValue(page, '#notches', 'x', 'change');
-  assert.deepEqual(await axe(page), []);
-  await page.close();
-});
+for (const [width, height] of [[1366, 768], [390, 844]]) {
+  test(`axe finds no accessibility violations at ${width}x${height}`, async () => {
+    const { page } = await openLab({ width, height });
+    assert.deepEqual(await axe(page), []);
+    for (const line of ['initialize', 'reverser 0', 'brake 9', 'key E', 'frame']) await play(page, line);
+    await page.click('#key-drawing [aria-label^="R1"]');
+    await page.click('#save');
+    await setValue(page, '#notches', 'x', 'change');
+    assert.deepEqual(await axe(page), []);
+    await page.close();
+  });
+}
 
 test('while frames run at 60 a second, the page speaks at a pace a person can follow', async () => {
   const { page } = await openLab();
