@@ -911,7 +911,9 @@ test('Save as session replays with dravenlox-host against the Linux module', asy
   const text = await page.$eval('#session', (el) => el.textContent);
   assert.equal(text, await page.evaluate(() => window.lab.sessionText()));
   assert.match(text, /key H\nframe\nexpect brake=7 power=0 reverser=0 panel\[200\]=21 /);
-  assert.equal(text.match(/^expect /gm).length, 5);
+  // Two frames alike, with no call between them, are one 'frames 2'.
+  assert.match(text, /\nframes 2\nexpect /);
+  assert.equal(text.match(/^expect /gm).length, 4);
   const settings = path.join(scratch, 'Dravenlox.ini');
   const saved = path.join(scratch, 'lab.session');
   fs.writeFileSync(settings, ini);
