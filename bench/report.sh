@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and writes docs/benchmarks.md with one plot,
-# docs/benchmarks-load.png. Needs the bench and bench-windows presets built
+# docs/benchmarks-load.png, and with the memory figures kept in
+# bench/memory.md. Needs the bench and bench-windows presets built
 # (./build.sh bench does both, then calls this).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -95,5 +96,9 @@ parsing the same file (and doing nothing with it), as a peer for our reader.
 $load_table
 
 ![load time against positions](benchmarks-load.png)
+
 MD
+# Memory is measured by bench/memory.sh, which needs other builds and
+# minutes under Wine; its figures are kept beside it and carried over.
+cat bench/memory.md >> "$out/benchmarks.md"
 echo "wrote $out/benchmarks.md and $out/benchmarks-load.png" >&2
