@@ -18,7 +18,9 @@
 #include "settings_text.h"
 #include "test_support.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -262,6 +264,18 @@ TEST(Check, AFileThatCannotBeReadIsSaidSoInItsOwnWords) {
         {dir.path() / "Folder.ini", "it is a folder, not a file"},
         {dir.path() / "Nowhere" / "Dravenlox.ini", "there is no such file"},
     };
+    // What the system refuses is said in the tool's own words.
+#ifdef _WIN32
+    // A file another program holds open, sharing it with no one.
+    const auto held = dir.Write("Held.ini", "[SetSpec]\r\n");
+    const HANDLE holder = CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    cases.emplace_back(held, "it cannot be opened: another program has it open");
+#else
+    cases.emplace_back(dir.path() / std::string(5000, 'd') / "Dravenlox.ini",
+                       "it cannot be opened: its path is too long for the system");
+#endif
 #ifndef _WIN32
     // A socket is there, and no file can be opened on it.
     const auto socket_path = dir.path() / "socket.ini";
@@ -285,7 +299,9 @@ TEST(Check, AFileThatCannotBeReadIsSaidSoInItsOwnWords) {
         PrintReport(r, json, true);
         EXPECT_NE(json.str().find("\"found\":false"), std::string::npos) << json.str();
     }
-#ifndef _WIN32
+#ifdef _WIN32
+    CloseHandle(holder);
+#else
     close(fd);
 #endif
 }

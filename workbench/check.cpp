@@ -94,6 +94,7 @@ CheckReport::ReadError ReadProblem(const std::filesystem::path& file) {
     case FileKind::NotPlain:
         return CheckReport::ReadError::NotPlain;
     case FileKind::Plain:
+    case FileKind::Unknown:
         break;
     }
     return CheckReport::ReadError::None;
@@ -185,16 +186,17 @@ CheckReport CheckFile(const std::string& path) {
     const std::filesystem::path native = PathFromUtf8(path);
     std::string bytes;
     CheckReport::ReadError error = ReadProblem(native);
-    std::string reason;
+    SystemRefusal why;
     if (error == CheckReport::ReadError::None && !ReadFile(native, bytes)) {
-        error = CheckReport::ReadError::CannotOpen;
-        reason = std::strerror(errno);
+        why = LastRefusal();
+        error = why.kind == Refusal::NotFound ? CheckReport::ReadError::Missing
+                                              : CheckReport::ReadError::CannotOpen;
     }
     if (error != CheckReport::ReadError::None) {
         CheckReport r;
         r.path = path;
         r.error = error;
-        r.reason = reason;
+        r.why = why;
         return r;
     }
     CheckReport r = CheckSettings(bytes, path);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files.h"
 #include "keyswitch/keyswitch.h"
 #include "messages.h"
 
@@ -91,7 +92,7 @@ struct CheckReport {
     // Why the file could not be read; nothing else is filled in then.
     enum class ReadError { None, Missing, Folder, NotPlain, CannotOpen };
     ReadError error = ReadError::None;
-    std::string reason; // the system's words, for CannotOpen
+    SystemRefusal why; // what the system said, for CannotOpen
     PluginSettings settings;
     std::vector<CheckedSetting> values;
     std::vector<Warning> warnings;
@@ -116,7 +117,7 @@ inline constexpr std::size_t kWarningsShown = 30;
 // text in `language` or as JSON (English in any language, for scripts).
 Message WarningMessage(const Warning& warning);
 Message ValueMessage(const CheckedSetting& setting);
-Message ReadErrorMessage(const CheckReport& report);
+Message ReadErrorMessage(const CheckReport& report, Language language = kEnglish);
 void PrintReport(const CheckReport& report, std::ostream& out, bool json,
                  Language language = kEnglish);
 nlohmann::ordered_json ReportJson(const CheckReport& report);

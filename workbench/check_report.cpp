@@ -299,7 +299,7 @@ Message ValueMessage(const CheckedSetting& v) {
     return Verbatim(std::to_string(v.number));
 }
 
-Message ReadErrorMessage(const CheckReport& r) {
+Message ReadErrorMessage(const CheckReport& r, Language language) {
     using E = CheckReport::ReadError;
     switch (r.error) {
     case E::Missing:
@@ -312,7 +312,8 @@ Message ReadErrorMessage(const CheckReport& r) {
     case E::None:
         break;
     }
-    return Msg("it cannot be opened: {reason}", {{"reason", r.reason}});
+    return Msg("it cannot be opened: {reason}",
+               {{"reason", Words(RefusalMessage(r.why), language)}});
 }
 
 Json ReportJson(const CheckReport& r) {
@@ -351,9 +352,10 @@ void PrintReport(const CheckReport& r, std::ostream& out, bool json, Language la
         return;
     }
     if (!r.Readable()) {
-        out << Words(Msg("cannot check {path}: {why}",
-                         {{"path", r.path}, {"why", Words(ReadErrorMessage(r), language)}}),
-                     language)
+        out << Words(
+                   Msg("cannot check {path}: {why}",
+                       {{"path", r.path}, {"why", Words(ReadErrorMessage(r, language), language)}}),
+                   language)
             << '\n';
         return;
     }

@@ -3,12 +3,15 @@
 // form (UTF-16 on Windows), never through the system's code page.
 #pragma once
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
+
+#include "messages.h"
 
 namespace dravenlox::standin {
 
@@ -21,11 +24,30 @@ inline std::string Utf8FromPath(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-// What stands at a path, for telling an author why it cannot be used.
-enum class FileKind { Missing, Folder, NotPlain, Plain };
+// Why the system would not let a file be used, in the few words an author
+// meets: each has a message of ours, in the tool's language (files.cpp).
+enum class Refusal { None, NotFound, PermissionDenied, IsFolder, InUse, TooLong, Other };
+struct SystemRefusal {
+    Refusal kind = Refusal::None;
+    std::string words; // the system's own, for Other
+};
+// What the last failed call of the C library or (on Windows) the system
+// said, as a refusal.
+SystemRefusal LastRefusal();
+SystemRefusal RefusalOf(const std::error_code& ec);
+// The refusal in the words of the message catalogues.
+Message RefusalMessage(const SystemRefusal& refusal);
+
+// What stands at a path, for telling an author why it cannot be used. A
+// path the system cannot even look at (too long, say) is Unknown: opening
+// it says why.
+enum class FileKind { Missing, Folder, NotPlain, Plain, Unknown };
 inline FileKind KindOf(const std::filesystem::path& path) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        return FileKind::Unknown;
+    }
     if (!std::filesystem::exists(status)) {
         return FileKind::Missing;
     }
@@ -40,9 +62,10 @@ inline FileKind KindOf(const std::filesystem::path& path) {
 // piece costs a call into the page's file system for every few bytes in
 // the Lab. False when it cannot be read.
 inline bool ReadFile(const std::filesystem::path& path, std::string& bytes) {
+    errno = 0;
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
-        return false;
+        return false; // LastRefusal() says why
     }
     const std::streamoff size = in.tellg();
     if (size < 0) {

@@ -451,7 +451,8 @@ int CheckFile(const Options& o) {
         } else {
             std::cerr << "dravenlox-host: ";
             PrintReport(report, std::cerr, false, g_language);
-            if (o.operand.empty()) {
+            // Advice to put a file there is for a file that is not there.
+            if (o.operand.empty() && report.error == CheckReport::ReadError::Missing) {
                 std::cerr << Say(Msg("The module runs on its defaults without it. Put a {file} "
                                      "beside the module (the zip holds a starter file), or name "
                                      "one: dravenlox-host check FILE",

@@ -132,6 +132,7 @@ std::optional<Message> ModuleFileProblem(const std::string& path) {
         return Msg("{path}: it is a folder; name the module file in it", {{"path", path}});
     case FileKind::NotPlain:
     case FileKind::Plain:
+    case FileKind::Unknown:
         break;
     }
     return std::nullopt;
