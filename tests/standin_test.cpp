@@ -54,6 +54,24 @@ TEST(Session, ParsesEveryCommand) {
     EXPECT_EQ(c[11].expects[2].value, -2);
 }
 
+// A session's bytes as Notepad saves them are read as its text.
+TEST(Session, ASessionIsReadInEveryEncodingNotepadSaves) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"key E\r\n", "key E\r\n"},
+        {"\xEF\xBB\xBFkey E\n", "key E\n"},
+        {testing::Bytes("\xFF\xFEk\0e\0y\0 \0E\0\n\0"), "key E\n"},
+        {testing::Bytes("\xFE\xFF\0k\0e\0y\0 \0E\0\n"), "key E\n"},
+        {"settings \xE8\xBB\x8A.ini\n", "settings \xE8\xBB\x8A.ini\n"},
+#ifdef _WIN32
+        // ANSI in the system's code page, 1252 in the tests' locale.
+        {"settings M\xFCller.ini\n", "settings M\xC3\xBCller.ini\n"},
+#endif
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(SessionText(bytes), text) << ::testing::PrintToString(bytes);
+    }
+}
+
 TEST(Session, BadLinesStopWithFileLineAndReason) {
     const std::pair<const char*, const char*> cases[] = {
         {"frame\nfly 3\n", "s:2: unknown command 'fly'"},

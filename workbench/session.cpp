@@ -3,7 +3,10 @@
 #include <charconv>
 
 #include "reference.h"
+#include "settings/ini_reader.h"
 #include "settings/settings.h"
+#include "settings_text.h"
+#include "windows_text.h"
 
 namespace dravenlox::standin {
 namespace {
@@ -202,6 +205,33 @@ bool ParseLine(std::string_view line, std::vector<Command>& commands, Message& e
     }
     commands.push_back(std::move(c));
     return true;
+}
+
+std::string SessionText(std::string_view bytes) {
+    std::string text;
+    switch (ini::EncodingOf(bytes)) {
+    case ini::Encoding::Utf16LittleEndian:
+    case ini::Encoding::Utf16BigEndian:
+        ini::AppendUtf16(bytes.substr(2), ini::EncodingOf(bytes) == ini::Encoding::Utf16BigEndian,
+                         text);
+        return text;
+    case ini::Encoding::Bytes:
+        break;
+    }
+    if (bytes.starts_with(ini::kUtf8Mark)) {
+        bytes.remove_prefix(ini::kUtf8Mark.size());
+    }
+#ifdef _WIN32
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t n = Utf8Sequence(bytes.substr(i));
+        if (n == 0) {
+            // No UTF-8: ANSI, as Notepad saves it, in the system's code page.
+            return NarrowFrom(WideFrom(bytes, kSystemCodePage));
+        }
+        i += n;
+    }
+#endif
+    return std::string(bytes);
 }
 
 bool ParseSession(std::string_view text, const std::string& file, std::vector<Command>& commands,

@@ -59,6 +59,12 @@ std::string Words(const SessionError& error, Language language);
 
 // Parses a whole session, stopping at the first error. A 'settings' line
 // may come once, before any call.
+// A session file's bytes as text (UTF-8), as Notepad may save them: UTF-8
+// with or without its byte order mark, UTF-16 either way with its mark,
+// and ANSI in the system's code page (on Windows; elsewhere bytes that are
+// no UTF-8 stay as they are).
+std::string SessionText(std::string_view bytes);
+
 bool ParseSession(std::string_view text, const std::string& file, std::vector<Command>& commands,
                   SessionError& error);
 

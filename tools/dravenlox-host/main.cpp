@@ -261,17 +261,17 @@ bool ReadSession(Options& o, Session& session) {
     if (session.typed) {
         return true;
     }
-    std::string text;
+    std::string bytes;
     if (o.operand.empty()) {
         std::ostringstream s;
         s << std::cin.rdbuf();
-        text = s.str();
-    } else if (!ReadFile(PathFromUtf8(o.operand), text)) {
+        bytes = s.str();
+    } else if (!ReadFile(PathFromUtf8(o.operand), bytes)) {
         Complain(Msg("cannot read session {file}", {{"file", o.operand}}));
         return false;
     }
     SessionError error;
-    if (!ParseSession(text, session.file, session.commands, error)) {
+    if (!ParseSession(SessionText(bytes), session.file, session.commands, error)) {
         std::cerr << "dravenlox-host: " << Words(error, g_language) << '\n';
         return false;
     }
