@@ -68,7 +68,7 @@ TEST(Session, ASessionIsReadInEveryEncodingNotepadSaves) {
 #endif
     };
     for (const auto& [bytes, text] : cases) {
-        EXPECT_EQ(SessionText(bytes), text) << ::testing::PrintToString(bytes);
+        EXPECT_EQ(TextOfSession(bytes), text) << ::testing::PrintToString(bytes);
     }
 }
 

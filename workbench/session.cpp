@@ -207,7 +207,7 @@ bool ParseLine(std::string_view line, std::vector<Command>& commands, Message& e
     return true;
 }
 
-std::string SessionText(std::string_view bytes) {
+std::string TextOfSession(std::string_view bytes) {
     std::string text;
     switch (ini::EncodingOf(bytes)) {
     case ini::Encoding::Utf16LittleEndian:

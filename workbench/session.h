@@ -63,7 +63,7 @@ std::string Words(const SessionError& error, Language language);
 // with or without its byte order mark, UTF-16 either way with its mark,
 // and ANSI in the system's code page (on Windows; elsewhere bytes that are
 // no UTF-8 stay as they are).
-std::string SessionText(std::string_view bytes);
+std::string TextOfSession(std::string_view bytes);
 
 bool ParseSession(std::string_view text, const std::string& file, std::vector<Command>& commands,
                   SessionError& error);

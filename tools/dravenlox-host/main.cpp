@@ -271,7 +271,7 @@ bool ReadSession(Options& o, Session& session) {
         return false;
     }
     SessionError error;
-    if (!ParseSession(SessionText(bytes), session.file, session.commands, error)) {
+    if (!ParseSession(TextOfSession(bytes), session.file, session.commands, error)) {
         std::cerr << "dravenlox-host: " << Words(error, g_language) << '\n';
         return false;
     }
