@@ -3,6 +3,7 @@
 // what the module makes of a settings file.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -466,21 +467,88 @@ int CheckFile(const Options& o) {
     return report.warnings.empty() ? 0 : kFailed;
 }
 
-// A file dropped onto the program in Explorer arrives as its one argument:
-// a session is run, anything else checked.
-bool DroppedFile(const std::vector<std::string>& args, Options& o, bool& run) {
-    if (args.size() != 2 || args[1].empty() || args[1][0] == '-' || args[1] == "run" ||
-        args[1] == "check") {
-        return false;
+// Files and folders dropped onto the program in Explorer arrive as its
+// arguments, each a path that is there: none is an option or a command.
+std::vector<std::string> Dropped(const std::vector<std::string>& args) {
+    if (args.size() < 2 || args[1] == "run" || args[1] == "check") {
+        return {};
     }
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        std::error_code ec;
+        if (args[i].empty() || args[i][0] == '-' || !fs::exists(PathFromUtf8(args[i]), ec)) {
+            return {};
+        }
+    }
+    return {args.begin() + 1, args.end()};
+}
+
+bool SameFileName(const fs::path& file, std::string_view name) {
+    const std::string have = Utf8FromPath(file.filename());
+    return have.size() == name.size() &&
+           std::equal(have.begin(), have.end(), name.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+// One thing dropped: a session is run; a settings file, the module (its
+// settings file beside it) or a vehicle folder (the settings file in it)
+// checked; anything else is told what to drop instead.
+int DroppedOne(const std::string& dropped, Options o) {
+    const fs::path path = PathFromUtf8(dropped);
+    const std::string ext = Utf8FromPath(path.extension());
     std::error_code ec;
-    const fs::path file = PathFromUtf8(args[1]);
-    if (!fs::is_regular_file(file, ec)) {
-        return false;
+    if (fs::is_directory(path, ec)) {
+        const fs::path inside = path / kSettingsFileName;
+        if (!fs::exists(inside, ec)) {
+            Complain(Msg("{folder} holds no {file}: drop the {file} of your vehicle, or the "
+                         "folder that holds it",
+                         {{"folder", Absolute(dropped)}, {"file", kSettingsFileName}}));
+            return kError;
+        }
+        o.operand = Utf8FromPath(inside);
+        return CheckFile(o);
     }
-    o.operand = args[1];
-    run = file.extension() == ".session";
-    return true;
+    if (SameFileName(path, kModuleFile)) {
+        o.module = Absolute(dropped);
+        return CheckFile(o);
+    }
+    o.operand = dropped;
+    if (ext == ".session") {
+        return RunSession(o);
+    }
+    if (SameFileName(path, std::string(kSettingsFileName) + ".txt")) {
+        // Explorer hides the .txt: the file looks right and is never read.
+        const int status = CheckFile(o);
+        std::cout << Say(Msg("{file} is named {name}: the module reads only a file named exactly "
+                             "{settings}. Rename it (Explorer may hide the .txt at its end).",
+                             {{"file", Absolute(dropped)},
+                              {"name", Utf8FromPath(path.filename())},
+                              {"settings", kSettingsFileName}}))
+                  << '\n';
+        return std::max(status, kFailed);
+    }
+    if (!SameFileName(path.extension(), ".ini") && !SameFileName(path.extension(), ".txt")) {
+        Complain(Msg("{file} is no settings file: drop a {settings}, the folder of your vehicle, "
+                     "the {module} beside its settings, or a .session file",
+                     {{"file", Absolute(dropped)},
+                      {"settings", kSettingsFileName},
+                      {"module", kModuleFile}}));
+        return kError;
+    }
+    return CheckFile(o);
+}
+
+// Each thing dropped in turn; the status is the worst of them.
+int DroppedAll(const std::vector<std::string>& dropped, const Options& o) {
+    int status = 0;
+    for (std::size_t i = 0; i < dropped.size(); ++i) {
+        if (i > 0) {
+            std::cout << '\n';
+        }
+        status = std::max(status, DroppedOne(dropped[i], o));
+    }
+    return status;
 }
 
 // The option a value is missing for, when that is what the parser found
@@ -645,16 +713,15 @@ int Main(std::vector<std::string> args) {
     Options o;
     std::string language;
     const CLI::App* run = DescribeCommandLine(app, o, language);
-    bool run_dropped = false;
-    const bool dropped = DroppedFile(args, o, run_dropped);
+    const std::vector<std::string> dropped = Dropped(args);
     int status = 0;
-    if (!dropped && !rest.empty() && !ParseCommandLine(app, rest, status)) {
+    if (dropped.empty() && !rest.empty() && !ParseCommandLine(app, rest, status)) {
         return status;
     }
     o.module_named = !o.module.empty();
     o.module = o.module.empty() ? Utf8FromPath(OwnFolder() / kModuleFile) : Absolute(o.module);
-    if (dropped) {
-        return run_dropped ? RunSession(o) : CheckFile(o);
+    if (!dropped.empty()) {
+        return DroppedAll(dropped, o);
     }
     return run->parsed() ? RunSession(o) : CheckFile(o);
 }
