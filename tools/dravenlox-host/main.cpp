@@ -25,6 +25,7 @@
 #include "module_loader.h"
 #include "runner.h"
 #include "session.h"
+#include "settings/ini_format.h"
 #include "settings/settings.h"
 #include "windows_text.h"
 
@@ -360,18 +361,28 @@ void RunTypedLine(Runner& runner, const std::string& line, int number) {
     }
 }
 
-// Calls typed at a prompt, until the end of input.
+// Calls typed at a prompt, until 'quit', 'exit' or the end of input, which
+// the prompt tells how to type on this system.
 void RunTyped(Runner& runner, const Options& o) {
+#ifdef _WIN32
+    const char* end = "Ctrl+Z, Enter";
+#else
+    const char* end = "Ctrl+D";
+#endif
     std::cout << "dravenlox-host: "
-              << Say(Msg("{module} loaded; one call per line, 'help' for the list, end of "
-                         "input to quit",
-                         {{"module", o.module}}))
+              << Say(Msg("{module} loaded; one call per line, 'help' for the list, 'quit' (or "
+                         "{end}) to end",
+                         {{"module", o.module}, {"end", end}}))
               << '\n';
     std::string line;
     int number = 0;
     while (std::cout << "> " << std::flush, std::getline(std::cin, line)) {
         ++number;
-        if (line == "help") {
+        const std::string_view word = ini::Trim(line);
+        if (word == "quit" || word == "exit") {
+            return;
+        }
+        if (word == "help") {
             std::cout << Say(SessionHelp());
         } else {
             RunTypedLine(runner, line, number);
