@@ -303,9 +303,9 @@ Message ReadErrorMessage(const CheckReport& r, Language language) {
     using E = CheckReport::ReadError;
     switch (r.error) {
     case E::Missing:
-        return Msg("there is no such file");
+        return RefusalMessage({Refusal::NotFound, {}});
     case E::Folder:
-        return Msg("it is a folder, not a file");
+        return RefusalMessage({Refusal::IsFolder, {}});
     case E::NotPlain:
         return Msg("it cannot be opened: it is not a plain file");
     case E::CannotOpen:
