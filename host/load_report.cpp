@@ -46,10 +46,46 @@ struct Writer {
     }
 };
 
+// Why the file at the settings path was not read, if it was not. The line
+// stays in English, the same in every language (see the guide).
+bool FormatUnread(const PathChar* path, const SettingsFile& file, Writer& w) noexcept {
+    switch (file.state) {
+    case FileState::Read:
+        return false;
+    case FileState::Missing:
+        w.Ascii("no settings file at ");
+        w.Path(path);
+        break;
+    case FileState::Folder:
+        w.Path(path);
+        w.Ascii(" is a folder, not a settings file");
+        break;
+    case FileState::Denied:
+        w.Ascii("cannot read ");
+        w.Path(path);
+        w.Ascii(": permission to read it is denied");
+        break;
+    case FileState::InUse:
+        w.Ascii("cannot read ");
+        w.Path(path);
+        w.Ascii(": another program has it open and lets no other read it");
+        break;
+    case FileState::Unreadable:
+        w.Ascii("cannot read ");
+        w.Path(path);
+        w.Ascii(": system error ");
+        w.Number(static_cast<std::int32_t>(file.error));
+        break;
+    }
+    w.Ascii(": running on defaults");
+    return true;
+}
+
 } // namespace
 
-void FormatLoadReport(const SettingsPath& path, const PathChar* module_file, bool found,
-                      const PluginSettings& s, LoadReport& report) noexcept {
+void FormatLoadReport(const SettingsPath& path, const PathChar* module_file,
+                      const SettingsFile& file, const PluginSettings& s,
+                      LoadReport& report) noexcept {
     report.size = 0;
     report.text[0] = 0;
     Writer w{report};
@@ -70,10 +106,7 @@ void FormatLoadReport(const SettingsPath& path, const PathChar* module_file, boo
         }
         return;
     }
-    if (!found) {
-        w.Ascii("no settings file at ");
-        w.Path(path.text);
-        w.Ascii(": running on defaults");
+    if (FormatUnread(path.text, file, w)) {
         return;
     }
     w.Ascii("read ");

@@ -21,10 +21,12 @@ struct LoadReport {
 };
 
 // "Dravenlox 1.2.0: read C:\...\Dravenlox.ini: interlock on, ...", "...: no
-// settings file at ...: running on defaults", or why there is no path at
-// all (`module_file`: the module's own name, for that case; may be null).
-void FormatLoadReport(const SettingsPath& path, const PathChar* module_file, bool found,
-                      const PluginSettings& settings, LoadReport& report) noexcept;
+// settings file at ...: running on defaults", why the file there could not
+// be read, or why there is no path at all (`module_file`: the module's own
+// name, for that case; may be null).
+void FormatLoadReport(const SettingsPath& path, const PathChar* module_file,
+                      const SettingsFile& file, const PluginSettings& settings,
+                      LoadReport& report) noexcept;
 
 // Hands the line to the platform: OutputDebugStringW on Windows; standard
 // error elsewhere, when DRAVENLOX_DEBUG asks for it; kept for the page in

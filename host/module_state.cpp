@@ -27,15 +27,15 @@ void AttachModule(void* module) noexcept {
     LocateSettings(module, g_module.settings_path);
 }
 
-void ReportSettingsLoad(bool found) noexcept {
+void ReportSettingsLoad(const SettingsFile& file) noexcept {
     // The module's own name only matters when its folder was too deep; then
     // it is asked for again, with room for a deeper one.
-    PathChar file[4 * kPathCapacity] = {};
+    PathChar module_file[4 * kPathCapacity] = {};
     if (g_module.settings_path.too_long) {
-        ModuleFileName(g_module.handle, file, sizeof file / sizeof file[0]);
+        ModuleFileName(g_module.handle, module_file, sizeof module_file / sizeof module_file[0]);
     }
     LoadReport report;
-    FormatLoadReport(g_module.settings_path, file, found, g_module.settings, report);
+    FormatLoadReport(g_module.settings_path, module_file, file, g_module.settings, report);
     SendLoadReport(report);
 }
 

@@ -22,8 +22,8 @@ ModuleState& Module() noexcept;
 void AttachModule(void* module) noexcept;
 void DetachModule() noexcept;
 
-// Sends the line that tells what the settings load just read (`found`: a
-// file was there).
-void ReportSettingsLoad(bool found) noexcept;
+// Sends the line that tells what the settings load just read, or why it
+// read nothing.
+void ReportSettingsLoad(const SettingsFile& file) noexcept;
 
 } // namespace dravenlox

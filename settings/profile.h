@@ -29,18 +29,28 @@ using PathChar = char;
 inline constexpr std::size_t kPathCapacity = 4096;
 #endif
 
+// What became of the settings file at a load. A file that is there but
+// cannot be read runs the module on its defaults just as a missing one does;
+// the module's line says which, so that an author never takes the defaults
+// for their settings.
+enum class FileState : std::uint8_t { Missing, Read, Denied, InUse, Folder, Unreadable };
+struct SettingsFile {
+    FileState state = FileState::Missing;
+    std::uint32_t error = 0; // the system's own code, for Unreadable
+};
+
 // A settings file opened for one load. With no path, every question gets its
 // default and no file is touched.
 struct Profile {
     const PathChar* path = nullptr;
-    bool found = false; // there is a file at `path`
+    SettingsFile file;
 #ifndef _WIN32
     ini::Document doc; // the file is read and parsed once per load
 #endif
 };
 
-// Opens the file at `path` (may be null). A missing file is not an error: it
-// reads as a file with no keys. Never throws.
+// Opens the file at `path` (may be null). A missing or unreadable file is
+// not an error: it reads as a file with no keys. Never throws.
 void OpenProfile(Profile& profile, const PathChar* path) noexcept;
 
 // The file as our reader parsed it, for whoever looks it over further; null

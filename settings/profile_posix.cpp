@@ -2,6 +2,7 @@
 // functions: our own reader, and the module's path from the dynamic loader.
 #include "settings/profile.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -9,20 +10,49 @@
 #include <new>
 
 namespace dravenlox {
+namespace {
+
+SettingsFile FromErrno(int code) noexcept {
+    switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+        return {FileState::Missing, 0};
+    case EACCES:
+    case EPERM:
+        return {FileState::Denied, 0};
+    case EISDIR:
+        return {FileState::Folder, 0};
+    case EBUSY:
+    case ETXTBSY:
+        return {FileState::InUse, 0};
+    default:
+        return {FileState::Unreadable, static_cast<std::uint32_t>(code)};
+    }
+}
+
+} // namespace
 
 void OpenProfile(Profile& profile, const PathChar* path) noexcept {
     profile.path = path;
-    profile.found = false;
+    profile.file = {};
+    if (path == nullptr) {
+        ini::Clear(profile.doc);
+        return;
+    }
     try {
-        profile.found = path != nullptr && ini::Load(path, profile.doc);
-        if (!profile.found) {
+        errno = 0;
+        if (ini::Load(path, profile.doc)) {
+            profile.file.state = FileState::Read;
+        } else {
+            // errno says why: a folder opens, and fails at the first read.
+            profile.file = FromErrno(errno);
             ini::Clear(profile.doc);
         }
     } catch (const std::bad_alloc&) {
         // No memory for the file: read it as absent, every setting its
         // default. It is there all the same.
         ini::Clear(profile.doc);
-        profile.found = true;
+        profile.file.state = FileState::Read;
     }
 }
 

@@ -39,15 +39,53 @@ void CopyFallback(const char* fallback, char* buffer, std::uint32_t size) noexce
     buffer[n] = '\0';
 }
 
+SettingsFile FromError(DWORD code) noexcept {
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        return {FileState::Missing, 0};
+    case ERROR_ACCESS_DENIED:
+        return {FileState::Denied, 0};
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return {FileState::InUse, 0};
+    default:
+        return {FileState::Unreadable, static_cast<std::uint32_t>(code)};
+    }
+}
+
 } // namespace
 
 void OpenProfile(Profile& profile, const PathChar* path) noexcept {
     profile.path = path;
-    // The profile functions open the file at every question; whether it is
-    // there is asked once, for the module to tell.
-    const DWORD attributes = path != nullptr ? GetFileAttributesW(path) : INVALID_FILE_ATTRIBUTES;
-    profile.found =
-        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    profile.file = {};
+    if (path == nullptr) {
+        return;
+    }
+    // The profile functions open the file at every question, and answer
+    // the defaults alike for a file that is missing and for one they may
+    // not read: the file system is asked once, for the module to tell.
+    const DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        profile.file = FromError(GetLastError());
+        return;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        profile.file.state = FileState::Folder;
+        return;
+    }
+    // Shared every way, as the profile functions open it: only a program
+    // that shares it with no one, or a file we may not read, keeps it shut.
+    const HANDLE file =
+        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        profile.file = FromError(GetLastError());
+        return;
+    }
+    CloseHandle(file);
+    profile.file.state = FileState::Read;
 }
 
 const ini::Document* ParsedFile(const Profile& /*profile*/) noexcept {

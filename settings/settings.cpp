@@ -145,17 +145,18 @@ void LocateSettings(void* module, SettingsPath& path) noexcept {
     }
 }
 
-bool LoadSettings(const PathChar* path, PluginSettings& settings) noexcept {
+SettingsFile LoadSettings(const PathChar* path, PluginSettings& settings) noexcept {
     Profile profile;
     OpenProfile(profile, (path != nullptr && path[0] != '\0') ? path : nullptr);
     LoadSettings(profile, settings);
-    return profile.found;
+    return profile.file;
 }
 
-bool StartRun(const PathChar* path, PluginSettings& settings, PluginRuntime& runtime) noexcept {
-    const bool found = LoadSettings(path, settings);
+SettingsFile StartRun(const PathChar* path, PluginSettings& settings,
+                      PluginRuntime& runtime) noexcept {
+    const SettingsFile file = LoadSettings(path, settings);
     ResetRuntime(runtime);
-    return found;
+    return file;
 }
 
 void LoadSettings(const Profile& profile, PluginSettings& settings) noexcept {

@@ -118,8 +118,8 @@ void LocateSettings(void* module, SettingsPath& path) noexcept;
 // Reads the file at `path` (null or empty: no file) into `settings`,
 // rewriting every field. Counts are kept within 0..kMaxKeyPositions; a
 // position table that cannot be allocated is left empty with its count 0.
-// Returns whether there was a file to read.
-bool LoadSettings(const PathChar* path, PluginSettings& settings) noexcept;
+// Returns what became of the file.
+SettingsFile LoadSettings(const PathChar* path, PluginSettings& settings) noexcept;
 // The same from a profile already open.
 void LoadSettings(const Profile& profile, PluginSettings& settings) noexcept;
 // The same from a file our reader parsed, on any platform: what Windows
@@ -127,7 +127,8 @@ void LoadSettings(const Profile& profile, PluginSettings& settings) noexcept;
 void LoadSettings(const ini::Document& doc, PluginSettings& settings) noexcept;
 
 // What Initialize does, the start of a run: the settings read afresh from
-// `path`, then the run-time record reset. Returns whether there was a file.
-bool StartRun(const PathChar* path, PluginSettings& settings, PluginRuntime& runtime) noexcept;
+// `path`, then the run-time record reset. Returns what became of the file.
+SettingsFile StartRun(const PathChar* path, PluginSettings& settings,
+                      PluginRuntime& runtime) noexcept;
 
 } // namespace dravenlox

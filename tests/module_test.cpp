@@ -5,9 +5,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <unistd.h>
+#endif
 
 #include "files.h"
 #include "module_loader.h"
@@ -194,13 +201,73 @@ TEST(Module, SaysOnceAtEveryInitializeWhatItReadAndNothingPerFrameOrKey) {
         api.GetPluginVersion();
     });
     EXPECT_EQ(quiet, std::vector<std::string>{});
+}
 
-    // A folder by the file's name is no file.
-    std::filesystem::remove(dir.path() / "Dravenlox.ini");
-    std::filesystem::create_directories(dir.path() / "Dravenlox.ini");
-    EXPECT_EQ(Said([&] { api.Initialize(); }),
-              std::vector<std::string>{kSays + "no settings file at " + settings +
-                                       ": running on defaults"});
+// A file that is there but cannot be read runs the module on its defaults,
+// as a missing one does: the line says which, and why, so that an author
+// does not take the defaults for their settings.
+TEST(Module, SaysWhyASettingsFileThatIsThereWasNotRead) {
+    const TempDir dir;
+    const Installed m(dir.path());
+    ASSERT_TRUE(m.loaded());
+    const standin::ModuleApi& api = m.api();
+    const auto file = dir.path() / "Dravenlox.ini";
+    const std::string settings = Shown(file);
+    const std::string content = "[SetSpec]\nECB=0\n";
+    api.SetVehicleSpec(VehicleSpec{8, {}});
+    struct Case {
+        const char* what;
+        std::function<void()> make; // before Initialize
+        std::string said;
+    };
+    std::vector<Case> cases = {
+        {"a folder by its name", [&] { std::filesystem::create_directories(file); },
+         settings + " is a folder, not a settings file: running on defaults"},
+    };
+#ifdef _WIN32
+    // Another program holds it open, sharing it with no one.
+    HANDLE holder = INVALID_HANDLE_VALUE;
+    cases.push_back({"held open",
+                     [&] {
+                         dir.Write("Dravenlox.ini", content);
+                         holder = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr);
+                         ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+                     },
+                     "cannot read " + settings +
+                         ": another program has it open and lets no other read it: running on "
+                         "defaults"});
+#else
+    // A link to itself: the system's own reason, by its number.
+    cases.push_back({"a link to itself", [&] { std::filesystem::create_symlink(file, file); },
+                     "cannot read " + settings + ": system error " + std::to_string(ELOOP) +
+                         ": running on defaults"});
+    if (geteuid() != 0) { // the superuser reads every file
+        cases.push_back(
+            {"not ours to read",
+             [&] {
+                 dir.Write("Dravenlox.ini", content);
+                 std::filesystem::permissions(file, std::filesystem::perms::none);
+             },
+             "cannot read " + settings + ": permission to read it is denied: running on defaults"});
+    }
+#endif
+    for (const Case& c : cases) {
+        std::error_code ec;
+        std::filesystem::remove_all(file, ec);
+        c.make();
+        EXPECT_EQ(Said([&] { api.Initialize(); }), std::vector<std::string>{kSays + c.said})
+            << c.what;
+        api.SetBrake(4);
+        Arrays a;
+        EXPECT_EQ(Frame(api, a).Brake, 9) << c.what; // the defaults: interlock on
+#ifdef _WIN32
+        if (holder != INVALID_HANDLE_VALUE) {
+            CloseHandle(holder);
+            holder = INVALID_HANDLE_VALUE;
+        }
+#endif
+    }
 }
 
 TEST(Module, BeforeAnyInitializeEverySettingIsZero) {

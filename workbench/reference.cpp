@@ -83,18 +83,19 @@ ToldCall Tell(ReferenceKey& ref, const Command& c, const std::string& module_sai
                     {{"notches", value}, {"emergency", std::to_string(rt.EmergencyBrake)}})};
     case Op::Initialize: {
         const std::filesystem::path settings = PathFromUtf8(ref.settings_file);
-        const bool found =
+        const SettingsFile file =
             StartRun(ref.settings_file.empty() ? nullptr : settings.c_str(), ref.settings, rt);
         const std::initializer_list<std::pair<const char*, std::string>> reset = {
             {"reverser", std::to_string(kResetReverser)}, {"brake", std::to_string(kResetBrake)}};
         if (module_said.empty()) {
             return {Verbatim("initialize"),
-                    found ? Msg("initialize: settings read; key off, reverser {reverser} and "
-                                "brake {brake} until reported",
-                                reset)
-                          : Msg("initialize: no settings file, defaults; key off, reverser "
-                                "{reverser} and brake {brake} until reported",
-                                reset)};
+                    file.state == FileState::Read
+                        ? Msg("initialize: settings read; key off, reverser {reverser} and "
+                              "brake {brake} until reported",
+                              reset)
+                        : Msg("initialize: no settings file, defaults; key off, reverser "
+                              "{reverser} and brake {brake} until reported",
+                              reset)};
         }
         // What the module itself said it read (in its own words, the same
         // in every language). Its settings file is named as the author
