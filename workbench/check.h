@@ -117,7 +117,7 @@ inline constexpr std::size_t kWarningsShown = 30;
 // text in `language` or as JSON (English in any language, for scripts).
 Message WarningMessage(const Warning& warning);
 Message ValueMessage(const CheckedSetting& setting);
-Message ReadErrorMessage(const CheckReport& report, Language language = kEnglish);
+Message ReadErrorMessage(const CheckReport& report);
 void PrintReport(const CheckReport& report, std::ostream& out, bool json,
                  Language language = kEnglish);
 nlohmann::ordered_json ReportJson(const CheckReport& report);

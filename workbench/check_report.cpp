@@ -299,7 +299,7 @@ Message ValueMessage(const CheckedSetting& v) {
     return Verbatim(std::to_string(v.number));
 }
 
-Message ReadErrorMessage(const CheckReport& r, Language language) {
+Message ReadErrorMessage(const CheckReport& r) {
     using E = CheckReport::ReadError;
     switch (r.error) {
     case E::Missing:
@@ -307,13 +307,13 @@ Message ReadErrorMessage(const CheckReport& r, Language language) {
     case E::Folder:
         return RefusalMessage({Refusal::IsFolder, {}});
     case E::NotPlain:
-        return Msg("it cannot be opened: it is not a plain file");
+        return With(Msg("it cannot be opened: {reason}"), "reason",
+                    RefusalMessage({Refusal::NotPlain, {}}));
     case E::CannotOpen:
     case E::None:
         break;
     }
-    return Msg("it cannot be opened: {reason}",
-               {{"reason", Words(RefusalMessage(r.why), language)}});
+    return With(Msg("it cannot be opened: {reason}"), "reason", RefusalMessage(r.why));
 }
 
 Json ReportJson(const CheckReport& r) {
@@ -352,10 +352,9 @@ void PrintReport(const CheckReport& r, std::ostream& out, bool json, Language la
         return;
     }
     if (!r.Readable()) {
-        out << Words(
-                   Msg("cannot check {path}: {why}",
-                       {{"path", r.path}, {"why", Words(ReadErrorMessage(r, language), language)}}),
-                   language)
+        out << Words(Msg("cannot check {path}: {why}",
+                         {{"path", r.path}, {"why", Words(ReadErrorMessage(r), language)}}),
+                     language)
             << '\n';
         return;
     }

@@ -103,6 +103,8 @@ Message RefusalMessage(const SystemRefusal& refusal) {
         return Msg("permission to read it is denied");
     case Refusal::IsFolder:
         return Msg("it is a folder, not a file");
+    case Refusal::NotPlain:
+        return Msg("it is not a plain file");
     case Refusal::InUse:
         return Msg("another program has it open and lets no other read it");
     case Refusal::TooLong:

@@ -26,7 +26,7 @@ inline std::string Utf8FromPath(const std::filesystem::path& path) {
 
 // Why the system would not let a file be used, in the few words an author
 // meets: each has a message of ours, in the tool's language (files.cpp).
-enum class Refusal { None, NotFound, PermissionDenied, IsFolder, InUse, TooLong, Other };
+enum class Refusal { None, NotFound, PermissionDenied, IsFolder, NotPlain, InUse, TooLong, Other };
 struct SystemRefusal {
     Refusal kind = Refusal::None;
     std::string words; // the system's own, for Other

@@ -8,15 +8,20 @@
 namespace dravenlox::standin {
 
 Message Msg(const char* id, std::initializer_list<std::pair<const char*, std::string>> arguments) {
-    return Message{id, {}, arguments};
+    return Message{id, {}, arguments, {}};
 }
 
 Message MessageOf(const char* id) {
-    return Message{id, {}, {}};
+    return Message{id, {}, {}, {}};
+}
+
+Message With(Message message, const char* name, Message part) {
+    message.parts.push_back({name, std::move(part)});
+    return message;
 }
 
 Message Verbatim(std::string text) {
-    return Message{nullptr, std::move(text), {}};
+    return Message{nullptr, std::move(text), {}, {}};
 }
 
 namespace {
@@ -89,6 +94,14 @@ std::string Words(const Message& message, Language language) {
                     i = end;
                     continue;
                 }
+                const auto part =
+                    std::find_if(message.parts.begin(), message.parts.end(),
+                                 [&](const MessagePart& p) { return name == p.name; });
+                if (part != message.parts.end()) {
+                    out += Words(part->message, language);
+                    i = end;
+                    continue;
+                }
             }
         }
         out += text[i];
@@ -97,7 +110,7 @@ std::string Words(const Message& message, Language language) {
 }
 
 std::string Words(const char* id, Language language) {
-    return Words(Message{id, {}, {}}, language);
+    return Words(Message{id, {}, {}, {}}, language);
 }
 
 std::size_t DisplayWidth(std::string_view text) {

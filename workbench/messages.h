@@ -15,11 +15,22 @@
 
 namespace dravenlox::standin {
 
+struct MessagePart;
 struct Message {
     const char* id = nullptr; // null: `text` is shown as it is, in every language
     std::string text;
     std::vector<std::pair<const char*, std::string>> arguments;
+    // Arguments that are messages themselves (the system's reason, say):
+    // put into words in the same language as the message.
+    std::vector<MessagePart> parts;
 };
+struct MessagePart {
+    const char* name;
+    Message message;
+};
+
+// `message` with one more argument that is a message.
+Message With(Message message, const char* name, Message part);
 
 // A text for the catalogues, written as Msg("...") so that the build finds
 // it; arguments as {{"name", value}, ...}.

@@ -99,17 +99,21 @@ ToldCall Tell(ReferenceKey& ref, const Command& c, const std::string& module_sai
         }
         // What the module itself said it read (in its own words, the same
         // in every language). Its settings file is named as the author
-        // knows it, not by the folder the tool chose for a copy, and whole
-        // where the debug channel lost what the code page cannot spell.
+        // knows it, not by the folder the tool chose for a copy; it and the
+        // module's own name are whole where the debug channel lost what
+        // the code page cannot spell.
         std::string said = module_said;
-        const std::string& shown = ref.settings_shown_as;
-        for (const std::string& form : {ref.settings_file, AsNarrowDebugText(ref.settings_file)}) {
-            if (form.empty() || form == shown) {
-                continue;
-            }
-            for (std::size_t at = said.find(form); at != std::string::npos;
-                 at = said.find(form, at + shown.size())) {
-                said.replace(at, form.size(), shown);
+        const std::pair<const std::string&, const std::string&> names[] = {
+            {ref.settings_file, ref.settings_shown_as}, {ref.module_file, ref.module_file}};
+        for (const auto& [name, shown] : names) {
+            for (const std::string& form : {name, AsNarrowDebugText(name)}) {
+                if (form.empty() || form == shown) {
+                    continue;
+                }
+                for (std::size_t at = said.find(form); at != std::string::npos;
+                     at = said.find(form, at + shown.size())) {
+                    said.replace(at, form.size(), shown);
+                }
             }
         }
         return {Verbatim("initialize: " + said),

@@ -26,6 +26,9 @@ struct ReferenceKey {
     // What that file is called where the module's own line names it: the
     // author's file when the module reads a copy of it, else its full path.
     std::string settings_shown_as = kSettingsFileName;
+    // The module's full name (UTF-8), which its line names when its folder
+    // is too deep for the settings path.
+    std::string module_file;
     // Until the first frame where the module did otherwise.
     bool agrees = true;
 };

@@ -6,7 +6,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -255,6 +257,26 @@ void TakeSessionSettings(const Session& session, Options& o) {
     }
 }
 
+// Why the file at `path` (a session, a settings file) cannot be read, if it
+// cannot; its bytes into `bytes` if it can.
+std::optional<SystemRefusal> FileRefusal(const std::string& path, std::string& bytes) {
+    switch (KindOf(PathFromUtf8(path))) {
+    case FileKind::Missing:
+        return SystemRefusal{Refusal::NotFound, {}};
+    case FileKind::Folder:
+        return SystemRefusal{Refusal::IsFolder, {}};
+    case FileKind::NotPlain:
+        return SystemRefusal{Refusal::NotPlain, {}};
+    case FileKind::Plain:
+    case FileKind::Unknown:
+        break;
+    }
+    if (!ReadFile(PathFromUtf8(path), bytes)) {
+        return LastRefusal();
+    }
+    return std::nullopt;
+}
+
 // Reads and parses the whole session before any call is made; a terminal
 // gives no session to read: its lines are typed one by one.
 bool ReadSession(Options& o, Session& session) {
@@ -268,8 +290,9 @@ bool ReadSession(Options& o, Session& session) {
         std::ostringstream s;
         s << std::cin.rdbuf();
         bytes = s.str();
-    } else if (!ReadFile(PathFromUtf8(o.operand), bytes)) {
-        Complain(Msg("cannot read session {file}", {{"file", o.operand}}));
+    } else if (auto why = FileRefusal(o.operand, bytes)) {
+        Complain(With(Msg("cannot read session {file}: {reason}", {{"file", o.operand}}), "reason",
+                      RefusalMessage(*why)));
         return false;
     }
     SessionError error;
@@ -295,9 +318,13 @@ std::string ModuleToLoad(const Options& o, const Session& session, ScratchFolder
     if (o.settings.empty()) {
         return o.module;
     }
-    std::error_code ec;
-    if (!fs::is_regular_file(PathFromUtf8(o.settings), ec)) {
-        const Message unreadable = Msg("cannot read settings {file}", {{"file", o.settings}});
+    // The author's file is read first, so that one they cannot read is told
+    // as such, and not as a fault of the scratch folder.
+    std::string bytes;
+    if (auto why = FileRefusal(o.settings, bytes)) {
+        const Message unreadable =
+            With(Msg("cannot read settings {file}: {reason}", {{"file", o.settings}}), "reason",
+                 RefusalMessage(*why));
         // A session's fault is told at its line.
         if (o.settings_line > 0) {
             std::cerr << "dravenlox-host: "
@@ -309,13 +336,21 @@ std::string ModuleToLoad(const Options& o, const Session& session, ScratchFolder
         return {};
     }
     const fs::path module = PathFromUtf8(o.module);
-    if (!MakeScratchFolder(scratch, ec) ||
-        !fs::copy_file(module, scratch.path / module.filename(), ec) ||
-        !fs::copy_file(PathFromUtf8(o.settings), scratch.path / kSettingsFileName, ec)) {
-        Complain(Msg("cannot set up {folder} for {module}: {reason}",
-                     {{"folder", Utf8FromPath(scratch.path)},
-                      {"module", o.module},
-                      {"reason", ec.message()}}));
+    std::error_code ec;
+    if (MakeScratchFolder(scratch, ec) &&
+        fs::copy_file(module, scratch.path / module.filename(), ec)) {
+        // The bytes as read: the module is run on exactly what was checked.
+        std::ofstream out(scratch.path / kSettingsFileName, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            ec = std::make_error_code(std::errc::io_error);
+        }
+    }
+    if (ec) {
+        Complain(With(Msg("cannot set up {folder} for {module}: {reason}",
+                          {{"folder", Utf8FromPath(scratch.path)}, {"module", o.module}}),
+                      "reason", RefusalMessage(RefusalOf(ec))));
         return {};
     }
     return Utf8FromPath(scratch.path / module.filename());
@@ -413,6 +448,7 @@ int RunSession(Options o) {
     runner.language = g_language;
     runner.file = session.file;
     runner.reference.settings_file = loaded.settings_file;
+    runner.reference.module_file = loaded.file;
     runner.reference.settings_shown_as = o.settings.empty() ? loaded.settings_file : o.settings;
     if (session.typed) {
         RunTyped(runner, o);

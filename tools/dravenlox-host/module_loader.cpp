@@ -61,7 +61,16 @@ void* Open(const std::string& path, Message& why) {
                       what);
             break;
         default:
-            why = Msg("{path}: cannot be loaded (Windows error {code})", what);
+            // Denied, held by another program, too long: in the tool's own
+            // words; anything else by the system's number.
+            if (const SystemRefusal refusal =
+                    RefusalOf(std::error_code(static_cast<int>(code), std::system_category()));
+                refusal.kind != Refusal::Other && refusal.kind != Refusal::None) {
+                why = With(Msg("{path}: cannot be loaded: {reason}", {{"path", path}}), "reason",
+                           RefusalMessage(refusal));
+            } else {
+                why = Msg("{path}: cannot be loaded (Windows error {code})", what);
+            }
         }
     }
     return reinterpret_cast<void*>(h);
