@@ -252,7 +252,7 @@ void Execute(Runner& r, const Command& c) {
         break;
     case Op::Frames:
         // Recorded frame by frame: the frames of one line need not be alike.
-        for (std::int32_t i = 0; i < c.value; ++i) {
+        for (std::int32_t i = 0; i < c.value && (r.stopped == nullptr || !r.stopped()); ++i) {
             RunFrame(r);
         }
         break;

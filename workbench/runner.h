@@ -58,6 +58,9 @@ struct Runner {
     // Where what is told of each frame is kept as well, when the caller
     // wants it (the Lab's log), until the caller takes it.
     std::vector<FrameTold>* kept = nullptr;
+    // Asked between frames of a long 'frames' line, when set: true ends
+    // the line early (the tool's Ctrl+C).
+    bool (*stopped)() = nullptr;
 };
 
 // Carries out one command. Failed expectations are counted in the runner.

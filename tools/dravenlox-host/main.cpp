@@ -23,6 +23,7 @@
 #include "check.h"
 #include "console.h"
 #include "files.h"
+#include "interrupt.h"
 #include "messages.h"
 #include "module_loader.h"
 #include "runner.h"
@@ -411,7 +412,7 @@ void RunTyped(Runner& runner, const Options& o) {
               << '\n';
     std::string line;
     int number = 0;
-    while (std::cout << "> " << std::flush, std::getline(std::cin, line)) {
+    while (std::cout << "> " << std::flush, std::getline(std::cin, line) && !Interrupted()) {
         ++number;
         const std::string_view word = ini::Trim(line);
         if (word == "quit" || word == "exit") {
@@ -434,6 +435,8 @@ int RunSession(Options o) {
     if (!o.settings.empty()) {
         o.settings = Absolute(o.settings);
     }
+    // From the scratch copy on, a stop ends the run as its end does.
+    CatchInterrupts();
     ScratchFolder scratch;
     const std::string module = ModuleToLoad(o, session, scratch);
     LoadedModule loaded;
@@ -450,10 +453,14 @@ int RunSession(Options o) {
     runner.reference.settings_file = loaded.settings_file;
     runner.reference.module_file = loaded.file;
     runner.reference.settings_shown_as = o.settings.empty() ? loaded.settings_file : o.settings;
+    runner.stopped = Interrupted;
     if (session.typed) {
         RunTyped(runner, o);
     } else {
         for (const Command& c : session.commands) {
+            if (Interrupted()) {
+                break;
+            }
             Execute(runner, c);
         }
     }
@@ -785,10 +792,10 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::cerr << "dravenlox-host: " << e.what() << '\n';
     }
-    if (AloneInOwnWindow()) {
+    if (AloneInOwnWindow() && !Interrupted()) {
         std::cout << '\n' << Say(Msg("Press Enter to close.")) << std::flush;
         std::string line;
         std::getline(std::cin, line);
     }
-    return status;
+    return ExitAfterInterrupt(status);
 }
