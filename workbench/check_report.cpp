@@ -280,7 +280,7 @@ Message WarningMessage(const Warning& w) {
         m.arguments.emplace_back(a.name, ArgumentWords(a));
     }
     if (w.id == WarningId::NoKeyName) {
-        m.arguments.emplace_back("names", KeyNameList());
+        m.parts.push_back({"names", KeyNameList()});
     }
     return m;
 }

@@ -10,9 +10,11 @@ std::string KeyName(std::int32_t key) {
     return name != nullptr ? std::string(name) : std::to_string(key);
 }
 
-std::string KeyNameList() {
-    // A run of single letters in order is said as its ends: "D to L".
-    std::string list;
+Message KeyNameList() {
+    // A run of single letters in order is said as its ends: "D to L". The
+    // list and the run are words of each language (a Japanese list takes
+    // '、'), so they are messages, not text.
+    std::vector<Message> items;
     const std::size_t count = std::size(kKeyCodeNames);
     for (std::size_t i = 0; i < count;) {
         const char* name = kKeyCodeNames[i].name;
@@ -21,17 +23,18 @@ std::string KeyNameList() {
                kKeyCodeNames[last + 1].name[0] == kKeyCodeNames[last].name[0] + 1) {
             ++last;
         }
-        if (!list.empty()) {
-            list += ", ";
-        }
-        list += name;
         if (last >= i + 2) {
-            list += " to ";
-            list += kKeyCodeNames[last].name;
+            items.push_back(With(With(Msg("{first} to {last}"), "first", Verbatim(name)), "last",
+                                 Verbatim(kKeyCodeNames[last].name)));
             i = last + 1;
         } else {
+            items.push_back(Verbatim(name));
             ++i;
         }
+    }
+    Message list = items.back();
+    for (std::size_t i = items.size() - 1; i-- > 0;) {
+        list = With(With(Msg("{item}, {rest}"), "item", items[i]), "rest", std::move(list));
     }
     return list;
 }

@@ -63,7 +63,7 @@ Message DescribeKeyDown(const PluginSettings& settings, const PluginRuntime& bef
 // A key code as the settings file names it ("E"), or its number.
 std::string KeyName(std::int32_t key);
 
-// Every key name, for messages: "S, A1, A2, ..., L".
-std::string KeyNameList();
+// Every key name, for messages: "S, A1, A2, ..., D to L".
+Message KeyNameList();
 
 } // namespace dravenlox::standin

@@ -177,10 +177,10 @@ bool ParseLine(std::string_view line, std::vector<Command>& commands, Message& e
             return false;
         }
         if (!ParseKey(words[1], c.value)) {
-            error = Msg("'{word}' is no key: use a key name ({names}) or a code 0 to {last}",
-                        {{"word", std::string(words[1])},
-                         {"names", KeyNameList()},
-                         {"last", std::to_string(kLastKeyCode)}});
+            error =
+                With(Msg("'{word}' is no key: use a key name ({names}) or a code 0 to {last}",
+                         {{"word", std::string(words[1])}, {"last", std::to_string(kLastKeyCode)}}),
+                     "names", KeyNameList());
             return false;
         }
         c.op = verb == "key" ? Op::Key : Op::KeyUp;

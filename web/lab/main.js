@@ -82,7 +82,9 @@ function makeLab(core, words) {
     moduleBytes: null, // the bytes the module read at its last start
     position: null,   // the position chosen in the drawing, for its value
   };
-  lab.positionName = (p) => (p === 0 ? t('off') : (p < 0 ? `L${-p}` : `R${p}`));
+  // Positions as an author of each language names them: L2 and R5, 左2 and 右5.
+  lab.positionName = (p) => (p === 0 ? t('off')
+    : (p < 0 ? t('L{number}', { number: -p }) : t('R{number}', { number: p })));
   lab.call = (line) => call(lab, line);
   lab.refresh = () => {
     const s = state();
