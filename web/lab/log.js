@@ -3,9 +3,17 @@
 // The page keeps the rows the core keeps: each answer names the row it
 // replaces, if any, and the oldest kept.
 
+// The elements a frame wrote, each whole: a narrow window may break the
+// list between two of them, never inside one.
 function written(elements) {
   const entries = Object.entries(elements);
-  return entries.length ? entries.map(([i, v]) => `[${i}]=${v}`).join(' ') : '–';
+  if (!entries.length) return ['–'];
+  return entries.flatMap(([i, v], n) => {
+    const element = document.createElement('span');
+    element.className = 'element';
+    element.textContent = `[${i}]=${v}`;
+    return n ? [' ', element] : [element];
+  });
 }
 
 export function makeLog(lab) {
@@ -20,10 +28,15 @@ export function makeLog(lab) {
         entry.frame.reverser, written(entry.frame.panel), written(entry.frame.sound)];
     const row = document.createElement('tr');
     if (entry.start) row.className = 'start';
-    cells.forEach((text, i) => {
+    cells.forEach((content, i) => {
       const cell = document.createElement('td');
       if (i === 1) cell.className = 'calls';
-      cell.textContent = String(text);
+      if (Array.isArray(content)) {
+        cell.className = 'elements';
+        cell.append(...content);
+      } else {
+        cell.textContent = String(content);
+      }
       if (entry.start && i === 1) cell.colSpan = 6;
       row.append(cell);
     });

@@ -120,11 +120,6 @@ function makeLab(core, words) {
 
 function start(lab, examples) {
   const { $, words, settings } = lab;
-  // How tall the bar of what the train does is, where it stays at the foot
-  // of a narrow window, so that the page's end stays clear of it.
-  new ResizeObserver(() => {
-    document.documentElement.style.setProperty('--train-bar', `${$('train-now').offsetHeight}px`);
-  }).observe($('train-now'));
   const kept = settings.restore();
   const { t } = words;
   if (kept !== null && kept !== examples.starter.ini) {

@@ -673,7 +673,9 @@ test('a 2 MB file: the check follows within 200 ms, no keystroke holds the page 
 for (const [width, height] of [[1366, 768], [390, 844]]) {
   test(`at ${width}x${height} the driver's controls and the train's lamps are in view together`, async () => {
     const { page } = await openLab({ width, height });
-    await page.$eval('#driver-section', (el) => el.scrollIntoView({ block: 'start' }));
+    // Side by side in a wide window; in a narrow one, what the train does
+    // stands just above the driver's controls.
+    await page.$eval(width < 640 ? '#train-section' : '#driver-section', (el) => el.scrollIntoView({ block: 'start' }));
     const seen = await page.evaluate(() => {
       const inView = (id) => {
         const r = document.getElementById(id).getBoundingClientRect();
@@ -710,7 +712,7 @@ for (const [width, height] of [[1366, 768], [390, 844]]) {
 }
 
 for (const [width, height] of [[1366, 768], [390, 844]]) {
-  test(`at ${width}x${height} the settings text wraps long lines, and no heading or value of the frames breaks`, async () => {
+  test(`at ${width}x${height} the settings text wraps long lines, and the frames' columns fit, no heading or value breaking`, async () => {
     const { page } = await openLab({ width, height });
     await loadExample(page, 'two-left-three-right');
     for (const line of ['reverser 0', 'brake 9', 'key H', 'frame', 'key H', 'frame']) await play(page, line);
@@ -730,10 +732,13 @@ for (const [width, height] of [[1366, 768], [390, 844]]) {
           range.selectNodeContents(el);
           return new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top))).size;
         };
-        return [...document.querySelectorAll('#log th, #log td:not(.calls)')]
+        return [...document.querySelectorAll('#log th, #log td:not(.calls, .elements), #log .element')]
           .filter((el) => el.textContent.trim() && lines(el) > 1).map((el) => el.textContent);
       });
       assert.deepEqual(broken, [], language);
+      // Its columns fit the window: the log scrolls up and down only.
+      const sideways = await page.$eval('.log-wrap', (el) => el.scrollWidth - el.clientWidth);
+      assert.ok(sideways <= 0, `${language}: the frames are ${sideways} px too wide`);
       // The sound column holds both elements the key writes.
       assert.match(await page.$eval('#log tbody tr:last-child td:last-child', (el) => el.textContent), /^\[20\]=\d \[21\]=\d$/);
     }
@@ -742,28 +747,40 @@ for (const [width, height] of [[1366, 768], [390, 844]]) {
   });
 }
 
-test('at 390x844 what the train does takes a tenth of the window at most, and covers nothing at its end', async () => {
-  const { page } = await openLab({ width: 390, height: 844 });
-  await loadExample(page, 'two-left-three-right');
-  for (const line of ['reverser 0', 'brake 9', 'key H', 'frame']) await play(page, line);
-  for (const language of ['en', 'ja']) {
-    await page.select('#language', language);
-    await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
-    const seen = await page.evaluate(() => {
-      const bar = document.getElementById('train-now').getBoundingClientRect();
-      const last = document.querySelector('main').getBoundingClientRect();
-      return { height: bar.height, top: bar.top, bottom: bar.bottom, end: last.bottom, fixed: getComputedStyle(document.getElementById('train-now')).position };
-    });
-    assert.equal(seen.fixed, 'fixed', language);
-    assert.ok(seen.height <= 844 / 10, `${language}: the bar is ${seen.height} px high`);
-    assert.ok(seen.end <= seen.top, `${language}: the page ends at ${seen.end}, under the bar from ${seen.top}`);
-  }
-  await page.select('#language', 'en');
-  // In a window too short to spare even that, it stays in its place on the page.
-  await page.setViewport({ width: 390, height: 440 });
-  assert.notEqual(await page.$eval('#train-now', (el) => getComputedStyle(el).position), 'fixed');
-  await page.close();
-});
+for (const [width, height] of [[1366, 768], [390, 844], [390, 440]]) {
+  test(`at ${width}x${height} nothing is drawn over a control, wherever the page is scrolled to`, async () => {
+    const { page } = await openLab({ width, height });
+    await loadExample(page, 'two-left-three-right');
+    for (const line of ['reverser 0', 'brake 9', 'key H', 'frame']) await play(page, line);
+    for (const language of ['en', 'ja']) {
+      await page.select('#language', language);
+      // Each control at the foot of the window, then at its top: what the
+      // page shows at its centre there is the control itself.
+      const covered = await page.evaluate(() => {
+        const found = [];
+        const controls = document.querySelectorAll('main button, main input, main select, main summary, main [role=button]');
+        for (const control of controls) {
+          if (control.closest('[hidden], details:not([open]) > :not(summary)') || !control.getClientRects().length) continue;
+          for (const edge of ['foot', 'top']) {
+            const box = control.getBoundingClientRect();
+            const top = box.top + window.scrollY;
+            window.scrollTo(0, edge === 'foot' ? top + box.height - innerHeight : top);
+            const r = control.getBoundingClientRect();
+            const y = Math.min(Math.max(r.top + r.height / 2, 0), innerHeight - 1);
+            const seen = document.elementFromPoint(r.left + r.width / 2, y);
+            if (seen && seen !== control && !control.contains(seen) && !seen.contains(control)) {
+              found.push(`${control.id || control.textContent.trim().slice(0, 20)} at the ${edge}: under ${seen.id || seen.className || seen.tagName}`);
+            }
+          }
+        }
+        return found;
+      });
+      assert.deepEqual(covered, [], language);
+    }
+    await page.select('#language', 'en');
+    await page.close();
+  });
+}
 
 test('the key\'s handle runs through no text of the drawing, at any position of any key', async () => {
   const { page } = await openLab();
@@ -1008,7 +1025,8 @@ test('in a browser set to Japanese the page speaks Japanese, and no text is left
     assert.equal(await page.$eval('#language', (el) => el.value), 'ja');
     // Texts made as the author goes: a run, a frame, a position, a warning.
     for (const line of ['initialize', 'reverser 0', 'brake 9', 'key E', 'frame']) await play(page, line);
-    await page.click('#key-drawing [aria-label*="R1"]');
+    // R1, as a Japanese author names it.
+    await page.click('#key-drawing [aria-label*="右1"]');
     await setValue(page, '#notches', 'x', 'change');
     await page.click('#save');
     await paste(page, '[SetSpec]\nLeftKeySw=-2\n[KeyAssign]\nTurnLeft=e\n');
