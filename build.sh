@@ -13,7 +13,8 @@ cd "$(dirname "$0")"
 
 # What the Linux build and the demo need; then what the Windows build, its
 # tests under Wine, the sanitizers and the release add.
-demo_packages=(cmake ninja-build g++ googletest libgtest-dev libcli11-dev nlohmann-json3-dev)
+demo_packages=(cmake ninja-build g++ googletest libgtest-dev libcli11-dev nlohmann-json3-dev
+  gettext)
 packages=("${demo_packages[@]}" clang libclang-rt-14-dev binutils mingw-w64
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 locales unzip)
 bench_packages=(libbenchmark-dev libinih-dev gnuplot-nox)

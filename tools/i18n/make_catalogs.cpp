@@ -4,15 +4,16 @@
 // not translate, or translates with other arguments.
 //
 // Built and run on the build machine, whatever the target:
-//   make_catalogs --cpp OUT.cpp --js OUT.js --pot OUT.pot
-//                 --catalogs PO... --sources FILE...
+//   make_catalogs --cpp OUT.cpp --js OUT.js --template POT --catalogs PO...
 //
-// Messages are found in the sources as written: Msg("...") in C++ (adjacent
-// literals joined), t('...') in the Lab's script, and the text of elements
-// marked data-i18n in its page. A message is its English text; {name} marks
-// an argument.
+// The messages the code uses are the template's: GNU gettext's xgettext
+// makes it from the sources (Msg("...") and MsgText("...") in C++, t('...')
+// in the Lab's script, the elements marked data-i18n in its page), with
+// where each is used. A message is its English text; {name} marks an
+// argument.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -61,11 +62,6 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-int LineAt(std::string_view text, std::size_t at) {
-    return 1 +
-           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
-}
-
 // A quoted literal at `at` (its opening quote), unescaped; `at` moves past
 // it. False when there is none.
 bool Literal(std::string_view text, std::size_t& at, char quote, std::string& out) {
@@ -99,89 +95,6 @@ bool Literal(std::string_view text, std::size_t& at, char quote, std::string& ou
         out += c;
     }
     return false;
-}
-
-void SkipBlanks(std::string_view text, std::size_t& at) {
-    while (at < text.size() &&
-           (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) {
-        ++at;
-    }
-}
-
-bool IsWordChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '$' || c == '.';
-}
-
-// Calls of `function` with literal text: Msg("...") or t('...').
-void FindCalls(const std::string& file, std::string_view text, std::string_view function,
-               bool join_adjacent, std::map<std::string, std::vector<Use>>& uses) {
-    const std::string opening = std::string(function) + "(";
-    for (std::size_t at = text.find(opening); at != std::string_view::npos;
-         at = text.find(opening, at + 1)) {
-        if (at > 0 && IsWordChar(text[at - 1])) {
-            continue;
-        }
-        // The function's own declaration and definition take no text.
-        if (const std::string_view before = text.substr(0, at);
-            before.ends_with("Message ") || before.ends_with("char* ")) {
-            continue;
-        }
-        std::size_t i = at + opening.size();
-        SkipBlanks(text, i);
-        std::string id;
-        bool any = false;
-        for (;;) {
-            const char quote = i < text.size() ? text[i] : '\0';
-            if (quote != '"' && quote != '\'') {
-                break;
-            }
-            if (!Literal(text, i, quote, id)) {
-                Error(file + ":" + std::to_string(LineAt(text, at)), "a message that does not end");
-                break;
-            }
-            any = true;
-            if (!join_adjacent) {
-                break;
-            }
-            SkipBlanks(text, i);
-        }
-        if (any) {
-            uses[id].push_back({file, LineAt(text, at)});
-        } else if (function != "t") {
-            Error(file + ":" + std::to_string(LineAt(text, at)),
-                  std::string(function) +
-                      "( takes the message as written text, for the catalogues");
-        }
-    }
-}
-
-// The text of the page's elements marked data-i18n, blanks made single.
-void FindMarkedElements(const std::string& file, std::string_view text,
-                        std::map<std::string, std::vector<Use>>& uses) {
-    for (std::size_t at = text.find(" data-i18n"); at != std::string_view::npos;
-         at = text.find(" data-i18n", at + 1)) {
-        const std::size_t open = text.find('>', at);
-        const std::size_t close = text.find('<', open);
-        if (open == std::string_view::npos || close == std::string_view::npos) {
-            Error(file + ":" + std::to_string(LineAt(text, at)), "an element that does not end");
-            continue;
-        }
-        std::string id;
-        bool blank = false;
-        for (const char c : text.substr(open + 1, close - open - 1)) {
-            if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
-                blank = !id.empty();
-            } else {
-                if (blank) {
-                    id += ' ';
-                    blank = false;
-                }
-                id += c;
-            }
-        }
-        uses[id].push_back({file, LineAt(text, at)});
-    }
 }
 
 // The quoted strings from `at` on, a line each ("a" "b"), joined.
@@ -325,10 +238,6 @@ std::string JsonString(std::string_view text) {
     });
 }
 
-std::string PoString(std::string_view text) {
-    return Quoted(text, [](std::string& out, char c) { out += c; });
-}
-
 // Only when it changes, so that nothing built from it is built again.
 void Write(const std::string& path, const std::string& text) {
     std::ifstream in(path, std::ios::binary);
@@ -349,9 +258,8 @@ using Uses = std::map<std::string, std::vector<Use>>;
 struct Options {
     std::string cpp_out;
     std::string js_out;
-    std::string pot_out;
+    std::string template_in;
     std::vector<std::string> catalogs;
-    std::vector<std::string> sources;
 };
 
 // False, having said why, for a command line not understood.
@@ -363,12 +271,10 @@ bool ParseArguments(int argc, char** argv, Options& options) {
             options.cpp_out = argv[++i];
         } else if (arg == "--js" && i + 1 < argc) {
             options.js_out = argv[++i];
-        } else if (arg == "--pot" && i + 1 < argc) {
-            options.pot_out = argv[++i];
+        } else if (arg == "--template" && i + 1 < argc) {
+            options.template_in = argv[++i];
         } else if (arg == "--catalogs") {
             list = &options.catalogs;
-        } else if (arg == "--sources") {
-            list = &options.sources;
         } else if (list != nullptr) {
             list->push_back(arg);
         } else {
@@ -376,25 +282,40 @@ bool ParseArguments(int argc, char** argv, Options& options) {
             return false;
         }
     }
-    if (options.cpp_out.empty() || options.js_out.empty() || options.pot_out.empty()) {
-        std::cerr << "make_catalogs: --cpp, --js and --pot each need a file\n";
+    if (options.cpp_out.empty() || options.js_out.empty() || options.template_in.empty()) {
+        std::cerr << "make_catalogs: --cpp, --js and --template each need a file\n";
         return false;
     }
     return true;
 }
 
-// Every message the sources use, with where each is used.
-Uses FindMessages(const std::vector<std::string>& sources) {
+// Every message the sources use, with where each is used: the template's
+// entries and their "#: file:line" references.
+Uses ReadTemplate(const std::string& path) {
     Uses uses;
-    for (const std::string& file : sources) {
-        const std::string text = ReadAll(file);
-        if (file.ends_with(".html")) {
-            FindMarkedElements(file, text, uses);
-        } else if (file.ends_with(".js")) {
-            FindCalls(file, text, "t", false, uses);
+    const std::vector<std::string> lines = Lines(path);
+    std::vector<Use> where;
+    for (std::size_t i = 0; i < lines.size();) {
+        const std::string& line = lines[i];
+        if (line.rfind("#: ", 0) == 0) {
+            std::istringstream references(line.substr(3));
+            for (std::string reference; references >> reference;) {
+                const std::size_t colon = reference.rfind(':');
+                Use use{reference.substr(0, colon), 0};
+                if (colon != std::string::npos) {
+                    use.line = std::atoi(reference.c_str() + colon + 1);
+                }
+                where.push_back(use);
+            }
+            ++i;
+        } else if (line.rfind("msgid ", 0) == 0) {
+            const std::string id = Strings(lines, i, 6);
+            if (!id.empty()) {
+                uses[id] = where.empty() ? std::vector<Use>{{path, static_cast<int>(i)}} : where;
+            }
+            where.clear();
         } else {
-            FindCalls(file, text, "Msg", true, uses);
-            FindCalls(file, text, "MsgText", true, uses);
+            ++i;
         }
     }
     return uses;
@@ -450,25 +371,6 @@ void CheckTranslations(const Catalog& catalog, const std::map<std::string, const
     }
 }
 
-// The template for translators: every message, where it is used, no text.
-std::string MakeTemplate(const Uses& uses) {
-    std::string pot = "# The messages of Dravenlox's stand-in and Lab, for a new catalogue.\n"
-                      "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-                      "\"Language: \\n\"\n\"X-Language-Name: \\n\"\n";
-    for (const auto& [id, where] : uses) {
-        pot += "\n";
-        for (const Use& u : where) {
-            pot +=
-                "#: " + u.file.substr(u.file.rfind('/') + 1) + ":" + std::to_string(u.line) + "\n";
-        }
-        if (!Arguments(id).empty()) {
-            pot += "#, python-brace-format\n";
-        }
-        pot += "msgid " + PoString(id) + "\nmsgstr \"\"\n";
-    }
-    return pot;
-}
-
 // The tables for the tool. A language's code (sr@latin, pt_BR, zh-Hant) is
 // no C++ name, so each table is named by its place in the list, and the code
 // appears only as text.
@@ -519,16 +421,13 @@ int main(int argc, char** argv) {
     if (!ParseArguments(argc, argv, options)) {
         return 2;
     }
-    const Uses uses = FindMessages(options.sources);
+    const Uses uses = ReadTemplate(options.template_in);
     std::vector<Catalog> catalogs = ReadCatalogs(options.catalogs);
     for (Catalog& catalog : catalogs) {
         CheckTranslations(catalog, CheckEntries(catalog, uses), uses);
         std::sort(catalog.entries.begin(), catalog.entries.end(),
                   [](const Entry& a, const Entry& b) { return a.id < b.id; });
     }
-    // The template whatever else is wrong: it is what a translator fixes a
-    // catalogue from.
-    Write(options.pot_out, MakeTemplate(uses));
     if (g_errors == 0) {
         Write(options.cpp_out, MakeCppTables(catalogs));
         Write(options.js_out, MakeJsTables(catalogs));

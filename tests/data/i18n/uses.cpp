@@ -1,4 +1,4 @@
 // The messages the catalogues beside this file translate, found by
-// make_catalogs as it finds them in the tool's sources. Never compiled.
+// xgettext as it finds them in the tool's sources. Never compiled.
 Msg("The key turns");
 Msg("{count} positions on the left", {{"count", "2"}});
