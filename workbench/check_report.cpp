@@ -187,9 +187,29 @@ std::string ArgumentWords(const WarningArgument& a) {
     case Kind::Key:
         return KeyWithCode(static_cast<std::int32_t>(a.number));
     case Kind::Positions:
-        return Runs(a.numbers, 3);
+        break; // a message of its own: PositionsMessage
     }
     return {};
+}
+
+// Positions in a warning, their runs drawn together ("2, 5, 13..31"), as a
+// list of the language.
+Message PositionsMessage(const std::vector<std::int32_t>& values) {
+    constexpr std::size_t kShortestRun = 3;
+    std::vector<Message> items;
+    for (std::size_t i = 0; i < values.size();) {
+        const std::size_t n = RunLength(values, i);
+        if (n >= kShortestRun) {
+            items.push_back(
+                With(With(Msg("{first}..{last}"), "first", Verbatim(std::to_string(values[i]))),
+                     "last", Verbatim(std::to_string(values[i + n - 1]))));
+            i += n;
+        } else {
+            items.push_back(Verbatim(std::to_string(values[i])));
+            ++i;
+        }
+    }
+    return items.empty() ? Verbatim("") : ListOf(std::move(items));
 }
 
 Json ArgumentJson(const WarningArgument& a) {
@@ -277,7 +297,11 @@ const char* WarningCode(WarningId id) {
 Message WarningMessage(const Warning& w) {
     Message m = MessageOf(TextOf(w.id).text);
     for (const WarningArgument& a : w.arguments) {
-        m.arguments.emplace_back(a.name, ArgumentWords(a));
+        if (a.kind == WarningArgument::Kind::Positions) {
+            m.parts.push_back({a.name, PositionsMessage(a.numbers)});
+        } else {
+            m.arguments.emplace_back(a.name, ArgumentWords(a));
+        }
     }
     if (w.id == WarningId::NoKeyName) {
         m.parts.push_back({"names", KeyNameList()});

@@ -20,6 +20,15 @@ Message With(Message message, const char* name, Message part) {
     return message;
 }
 
+Message ListOf(std::vector<Message> items) {
+    Message list = std::move(items.back());
+    for (std::size_t i = items.size() - 1; i-- > 0;) {
+        list =
+            With(With(Msg("{item}, {rest}"), "item", std::move(items[i])), "rest", std::move(list));
+    }
+    return list;
+}
+
 Message Verbatim(std::string text) {
     return Message{nullptr, std::move(text), {}, {}};
 }

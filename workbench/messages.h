@@ -32,6 +32,9 @@ struct MessagePart {
 // `message` with one more argument that is a message.
 Message With(Message message, const char* name, Message part);
 
+// Items said as a list of the language ("a, b, c"; "a、b、c"). At least one.
+Message ListOf(std::vector<Message> items);
+
 // A text for the catalogues, written as Msg("...") so that the build finds
 // it; arguments as {{"name", value}, ...}.
 Message Msg(const char* id,

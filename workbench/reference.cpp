@@ -32,11 +32,7 @@ Message KeyNameList() {
             ++i;
         }
     }
-    Message list = items.back();
-    for (std::size_t i = items.size() - 1; i-- > 0;) {
-        list = With(With(Msg("{item}, {rest}"), "item", items[i]), "rest", std::move(list));
-    }
-    return list;
+    return ListOf(std::move(items));
 }
 
 Message DescribeKeyDown(const PluginSettings& settings, const PluginRuntime& before,
