@@ -91,7 +91,7 @@ void Frame() {
             "a frame consumes both sound commands");
 }
 
-std::string SettingsFile() {
+std::string FuzzSettingsPath() {
     return "/tmp/dravenlox-fuzz-" + std::to_string(getpid()) + ".ini";
 }
 
@@ -102,7 +102,7 @@ void RemoveSettingsFile() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::string path = SettingsFile();
+    const std::string path = FuzzSettingsPath();
     std::snprintf(Module().settings_path.text, sizeof Module().settings_path.text, "%s",
                   path.c_str());
     std::atexit(RemoveSettingsFile);
