@@ -264,7 +264,8 @@ void Execute(Runner& r, const Command& c) {
 
 std::string Summary(const Runner& r, Language language) {
     const std::string frames =
-        r.frames == 1
+        r.frames == 0 ? Words(Msg("no frames run"), language)
+        : r.frames == 1
             ? Words(Msg("1 frame run"), language)
             : Words(Msg("{count} frames run", {{"count", std::to_string(r.frames)}}), language);
     const std::string count = std::to_string(r.expectations);

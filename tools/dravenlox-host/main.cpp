@@ -147,12 +147,14 @@ bool ChooseLanguage(const std::string& asked) {
     return known;
 }
 
-std::string KnownLanguages() {
-    std::string codes = "en";
+// The codes of the languages the tool speaks, as a list of the language
+// it speaks now.
+Message KnownLanguages() {
+    std::vector<Message> codes = {Verbatim("en")};
     for (const Catalog& catalog : Catalogs()) {
-        codes += std::string(", ") + catalog.code;
+        codes.push_back(Verbatim(catalog.code));
     }
-    return codes;
+    return ListOf(std::move(codes));
 }
 
 // The folder this program lies in, however deep.
@@ -707,9 +709,9 @@ CLI::App* DescribeCommandLine(CLI::App& app, Options& o, std::string& language) 
     // What is not understood is kept, and told after the parse.
     app.allow_extras();
     app.add_option("--lang", language,
-                   Say(Msg("The language of what the tool says: {languages} (default: "
-                           "DRAVENLOX_LANG, else the system's)",
-                           {{"languages", KnownLanguages()}})))
+                   Say(With(Msg("The language of what the tool says: {languages} (default: "
+                                "DRAVENLOX_LANG, else the system's)"),
+                            "languages", KnownLanguages())))
         ->type_name("LANG");
     CLI::App* run = AddRun(app, o);
     AddCheck(app, o);
@@ -754,8 +756,9 @@ int Main(std::vector<std::string> args) {
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     const std::string asked = AskedLanguage(rest);
     if (!ChooseLanguage(asked)) {
-        Complain(Msg("there is no language '{language}' (known: {languages})",
-                     {{"language", asked}, {"languages", KnownLanguages()}}));
+        Complain(With(
+            Msg("there is no language '{language}' (known: {languages})", {{"language", asked}}),
+            "languages", KnownLanguages()));
         return kError;
     }
     CLI::App app{Say(Msg("dravenlox-host {version}: a stand-in for the simulator, to try the "
