@@ -161,23 +161,23 @@ TEST(ReferenceKey, AKeyPressIsToldFromTheKeySwitchsOwnRules) {
         return r;
     };
     const TellCase cases[] = {
-        {"turn", true, 7, runtime(0, 9, 0), 8, "key E: turned 0 -> 1"},
-        {"to the left", true, 7, runtime(0, 9, 0), 7, "key D: turned 0 -> -1"},
-        {"at the end", true, 7, runtime(2, 9, 0), 8, "key E: held at 2, the last right position"},
+        {"turn", true, 7, runtime(0, 9, 0), 8, "key E: turned off -> R1"},
+        {"to the left", true, 7, runtime(0, 9, 0), 7, "key D: turned off -> L1"},
+        {"at the end", true, 7, runtime(2, 9, 0), 8, "key E: held at R2, the last right position"},
         {"at the left end", true, 7, runtime(-1, 9, 0), 7,
-         "key D: held at -1, the last left position"},
+         "key D: held at L1, the last left position"},
         {"reverser", true, 7, runtime(0, 9, -1), 8, "key E: refused, reverser not in neutral (-1)"},
         {"reverser, no interlock", false, 7, runtime(0, 3, 1), 8,
          "key E: refused, reverser not in neutral (1)"},
         {"interlock", true, 7, runtime(0, 8, 0), 7,
          "key D: refused, brake 8 is not emergency (9) and the interlock is on"},
-        {"no interlock: any brake", false, 7, runtime(0, 3, 0), 8, "key E: turned 0 -> 1"},
+        {"no interlock: any brake", false, 7, runtime(0, 3, 0), 8, "key E: turned off -> R1"},
         {"other key", true, 7, runtime(0, 9, 0), 12, "key I: not a turn key"},
         {"code without a name", true, 7, runtime(0, 9, 0), 99, "key 99: not a turn key"},
         {"one key for both turns", true, 8, runtime(-1, 9, 0), 8,
-         "key E: turned left, then right: -1 -> 0"},
+         "key E: turned left, then right: L1 -> off"},
         {"one key for both turns, from off", false, 8, runtime(0, 3, 0), 8,
-         "key E: turned left, then right: 0 -> 0"},
+         "key E: turned left, then right: off -> off"},
     };
     for (const TellCase& c : cases) {
         PluginSettings s;

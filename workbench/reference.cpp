@@ -35,6 +35,14 @@ Message KeyNameList() {
     return ListOf(std::move(items));
 }
 
+Message PositionName(std::int32_t position) {
+    if (position == 0) {
+        return Msg("off");
+    }
+    return position < 0 ? Msg("L{number}", {{"number", std::to_string(-position)}})
+                        : Msg("R{number}", {{"number", std::to_string(position)}});
+}
+
 Message DescribeKeyDown(const PluginSettings& settings, const PluginRuntime& before,
                         const PluginRuntime& after, std::int32_t key) {
     const std::string name = KeyName(key);
@@ -56,19 +64,21 @@ Message DescribeKeyDown(const PluginSettings& settings, const PluginRuntime& bef
                     {"brake", std::to_string(before.DriverBrake)},
                     {"emergency", std::to_string(before.EmergencyBrake)}});
     }
-    const std::string from = std::to_string(before.KeyPosition);
-    const std::string to = std::to_string(after.KeyPosition);
+    const Message from = PositionName(before.KeyPosition);
+    const Message to = PositionName(after.KeyPosition);
     if (left && right) {
-        return Msg("key {key}: turned left, then right: {from} -> {to}",
-                   {{"key", name}, {"from", from}, {"to", to}});
+        return With(With(Msg("key {key}: turned left, then right: {from} -> {to}", {{"key", name}}),
+                         "from", from),
+                    "to", to);
     }
     if (before.KeyPosition == after.KeyPosition) {
-        return left ? Msg("key {key}: held at {position}, the last left position",
-                          {{"key", name}, {"position", from}})
-                    : Msg("key {key}: held at {position}, the last right position",
-                          {{"key", name}, {"position", from}});
+        return With(
+            left ? Msg("key {key}: held at {position}, the last left position", {{"key", name}})
+                 : Msg("key {key}: held at {position}, the last right position", {{"key", name}}),
+            "position", from);
     }
-    return Msg("key {key}: turned {from} -> {to}", {{"key", name}, {"from", from}, {"to", to}});
+    return With(With(Msg("key {key}: turned {from} -> {to}", {{"key", name}}), "from", from), "to",
+                to);
 }
 
 ToldCall Tell(ReferenceKey& ref, const Command& c, const std::string& module_said) {

@@ -843,7 +843,7 @@ test('a change of language tells the frames and the notes again in it', async ()
   // The page runs what it saved: a new run after the frames.
   assert.deepEqual(english.rows.map((row) => row[0]), ['start', '1', '2', 'start']);
   assert.match(english.rows[0][1], /^A new run, as the simulator starts one:\nvehicle 8: emergency brake is 9\n/);
-  assert.match(english.rows[1][1], /^reverser 0 \(neutral\)\nbrake 9 \(emergency\)\nkey H: turned 0 -> 1$/);
+  assert.match(english.rows[1][1], /^reverser 0 \(neutral\)\nbrake 9 \(emergency\)\nkey H: turned off -> R1$/);
   assert.match(english.notes[0], /^Saved Dravenlox\.ini/);
   assert.match(english.notes[1], /^Brake notches/);
   await page.select('#language', 'ja');
