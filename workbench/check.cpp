@@ -85,19 +85,23 @@ void FillValues(const Source& source, const PluginSettings& s, const TurnKeys& t
     }
 }
 
-CheckReport::ReadError ReadProblem(const std::filesystem::path& file) {
-    switch (KindOf(file)) {
-    case FileKind::Missing:
+// What check says of a file it cannot read, by the reason.
+CheckReport::ReadError ReadErrorOf(const SystemRefusal& why) {
+    switch (why.kind) {
+    case Refusal::NotFound:
         return CheckReport::ReadError::Missing;
-    case FileKind::Folder:
+    case Refusal::IsFolder:
         return CheckReport::ReadError::Folder;
-    case FileKind::NotPlain:
+    case Refusal::NotPlain:
         return CheckReport::ReadError::NotPlain;
-    case FileKind::Plain:
-    case FileKind::Unknown:
+    case Refusal::None:
+    case Refusal::PermissionDenied:
+    case Refusal::InUse:
+    case Refusal::TooLong:
+    case Refusal::Other:
         break;
     }
-    return CheckReport::ReadError::None;
+    return CheckReport::ReadError::CannotOpen;
 }
 
 #ifdef _WIN32
@@ -185,18 +189,11 @@ CheckReport CheckSettings(std::string_view bytes, std::string name) {
 CheckReport CheckFile(const std::string& path) {
     const std::filesystem::path native = PathFromUtf8(path);
     std::string bytes;
-    CheckReport::ReadError error = ReadProblem(native);
-    SystemRefusal why;
-    if (error == CheckReport::ReadError::None && !ReadFile(native, bytes)) {
-        why = LastRefusal();
-        error = why.kind == Refusal::NotFound ? CheckReport::ReadError::Missing
-                                              : CheckReport::ReadError::CannotOpen;
-    }
-    if (error != CheckReport::ReadError::None) {
+    if (const auto why = ReadFileOrRefusal(native, bytes)) {
         CheckReport r;
         r.path = path;
-        r.error = error;
-        r.why = why;
+        r.error = ReadErrorOf(*why);
+        r.why = *why;
         return r;
     }
     CheckReport r = CheckSettings(bytes, path);

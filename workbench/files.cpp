@@ -95,6 +95,25 @@ SystemRefusal RefusalOf(const std::error_code& ec) {
     return {kind, kind == Refusal::Other ? ec.message() : std::string()};
 }
 
+std::optional<SystemRefusal> ReadFileOrRefusal(const std::filesystem::path& path,
+                                               std::string& bytes) {
+    switch (KindOf(path)) {
+    case FileKind::Missing:
+        return SystemRefusal{Refusal::NotFound, {}};
+    case FileKind::Folder:
+        return SystemRefusal{Refusal::IsFolder, {}};
+    case FileKind::NotPlain:
+        return SystemRefusal{Refusal::NotPlain, {}};
+    case FileKind::Plain:
+    case FileKind::Unknown:
+        break;
+    }
+    if (!ReadFile(path, bytes)) {
+        return LastRefusal();
+    }
+    return std::nullopt;
+}
+
 Message RefusalMessage(const SystemRefusal& refusal) {
     switch (refusal.kind) {
     case Refusal::NotFound:

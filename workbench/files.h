@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -76,6 +77,12 @@ inline bool ReadFile(const std::filesystem::path& path, std::string& bytes) {
     return static_cast<bool>(in.read(bytes.data(), static_cast<std::streamsize>(size))) ||
            size == 0;
 }
+
+// The whole file into `bytes`; or why it cannot be read: nothing there, a
+// folder, no plain file (opening it could wait for ever), or what the
+// system refused.
+std::optional<SystemRefusal> ReadFileOrRefusal(const std::filesystem::path& path,
+                                               std::string& bytes);
 
 // A folder of its own in the temporary folder, removed with everything in
 // it when the record goes.

@@ -260,26 +260,6 @@ void TakeSessionSettings(const Session& session, Options& o) {
     }
 }
 
-// Why the file at `path` (a session, a settings file) cannot be read, if it
-// cannot; its bytes into `bytes` if it can.
-std::optional<SystemRefusal> FileRefusal(const std::string& path, std::string& bytes) {
-    switch (KindOf(PathFromUtf8(path))) {
-    case FileKind::Missing:
-        return SystemRefusal{Refusal::NotFound, {}};
-    case FileKind::Folder:
-        return SystemRefusal{Refusal::IsFolder, {}};
-    case FileKind::NotPlain:
-        return SystemRefusal{Refusal::NotPlain, {}};
-    case FileKind::Plain:
-    case FileKind::Unknown:
-        break;
-    }
-    if (!ReadFile(PathFromUtf8(path), bytes)) {
-        return LastRefusal();
-    }
-    return std::nullopt;
-}
-
 // Reads and parses the whole session before any call is made; a terminal
 // gives no session to read: its lines are typed one by one.
 bool ReadSession(Options& o, Session& session) {
@@ -293,7 +273,7 @@ bool ReadSession(Options& o, Session& session) {
         std::ostringstream s;
         s << std::cin.rdbuf();
         bytes = s.str();
-    } else if (auto why = FileRefusal(o.operand, bytes)) {
+    } else if (auto why = ReadFileOrRefusal(PathFromUtf8(o.operand), bytes)) {
         Complain(With(Msg("cannot read session {file}: {reason}", {{"file", o.operand}}), "reason",
                       RefusalMessage(*why)));
         return false;
@@ -324,7 +304,7 @@ std::string ModuleToLoad(const Options& o, const Session& session, ScratchFolder
     // The author's file is read first, so that one they cannot read is told
     // as such, and not as a fault of the scratch folder.
     std::string bytes;
-    if (auto why = FileRefusal(o.settings, bytes)) {
+    if (auto why = ReadFileOrRefusal(PathFromUtf8(o.settings), bytes)) {
         const Message unreadable =
             With(Msg("cannot read settings {file}: {reason}", {{"file", o.settings}}), "reason",
                  RefusalMessage(*why));
