@@ -11,7 +11,7 @@
 #include "module_loader.h"
 
 using namespace dravenlox;
-using namespace dravenlox::standin;
+using namespace dravenlox::workbench;
 
 namespace {
 

@@ -76,10 +76,10 @@ int main(int argc, char** argv) {
     const fs::path module = folder / fs::path(module_path).filename();
     fs::copy_file(module_path, module, fs::copy_options::overwrite_existing);
 
-    standin::LoadedModule loaded;
-    standin::Message error;
-    if (!standin::LoadModule(module.string(), loaded, error)) {
-        std::fprintf(stderr, "%s\n", standin::Words(error, standin::kEnglish).c_str());
+    workbench::LoadedModule loaded;
+    workbench::Message error;
+    if (!workbench::LoadModule(module.string(), loaded, error)) {
+        std::fprintf(stderr, "%s\n", workbench::Words(error, workbench::kEnglish).c_str());
         return 2;
     }
     std::printf("reader,positions,file_bytes,ms_per_load,us_per_position\n");
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
 #endif
         std::fflush(stdout);
     }
-    standin::UnloadModule(loaded);
+    workbench::UnloadModule(loaded);
     std::error_code ec;
     fs::remove_all(folder, ec);
     return 0;

@@ -1,10 +1,10 @@
-# The files that list the module's exports, made from host/export_list.h:
+# The files that list the module's exports, made from contract/export_list.h:
 # the .def file (names and ordinals of the DLL's export directory), the
 # Linux version script, and the list the export checks compare with.
 #   dravenlox_export_files(OUT_DIR): sets DRAVENLOX_EXPORT_DEF,
 #   DRAVENLOX_EXPORT_MAP and DRAVENLOX_EXPORT_LIST to the files made.
 function(dravenlox_export_files out_dir)
-  set(list_header ${PROJECT_SOURCE_DIR}/host/export_list.h)
+  set(list_header ${PROJECT_SOURCE_DIR}/contract/export_list.h)
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     ${list_header})
   file(READ ${list_header} text)

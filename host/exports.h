@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "host/export_list.h"
-#include "host/host_records.h"
+#include "contract/export_list.h"
+#include "contract/host_records.h"
 
 #if defined(_WIN32)
 // The .def file gives the export directory its names and ordinals; marking

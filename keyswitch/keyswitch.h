@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/host_records.h"
+#include "contract/host_records.h"
 
 namespace dravenlox {
 

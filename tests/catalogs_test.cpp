@@ -9,7 +9,7 @@
 
 #include "messages.h"
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 namespace {
 
 struct Made {
@@ -62,4 +62,4 @@ TEST(Catalogs, ALanguageIsFoundByItsWholeCodeFirst) {
 }
 
 } // namespace
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The DLL as a user drops it beside the host: it exports the sixteen entry
 # points, undecorated, with ordinals 1 to 16 in the order of EXPORTS (one name
-# a line, made from host/export_list.h), and nothing else; it imports nothing
+# a line, made from contract/export_list.h), and nothing else; it imports nothing
 # but DLLs every Windows has. The .def file names the exports, but the linker
 # also exports whatever a library linked in marks for export, and what it
 # imports is whatever those libraries need: the build enforces neither.

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The Linux module exports the host's sixteen names (EXPORTS, one a line,
-# made from host/export_list.h) and nothing else. The version script hides
+# made from contract/export_list.h) and nothing else. The version script hides
 # every other name, but the linker passes over a name it lists and the module
 # does not define: this finds one missing.
 #   check_so_exports.sh MODULE EXPORTS

@@ -26,7 +26,7 @@
 #include <unistd.h>
 #endif
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 namespace {
 
 using testing::TempDir;
@@ -696,4 +696,4 @@ TEST(SettingsText, CharactersBeyondAsciiAreFoundByTheReadersRules) {
 }
 
 } // namespace
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

@@ -23,7 +23,7 @@
 namespace dravenlox {
 namespace {
 
-using standin::LoadedModule;
+using workbench::LoadedModule;
 using testing::TempDir;
 
 constexpr std::int32_t kMarker = -7777;
@@ -53,16 +53,16 @@ class Installed {
         const auto target = folder / name;
         std::filesystem::copy_file(BuiltModule(), target,
                                    std::filesystem::copy_options::overwrite_existing);
-        standin::Message error;
-        loaded_ = standin::LoadModule(standin::Utf8FromPath(target), module_, error);
-        EXPECT_TRUE(loaded_) << standin::Words(error, standin::kEnglish);
+        workbench::Message error;
+        loaded_ = workbench::LoadModule(workbench::Utf8FromPath(target), module_, error);
+        EXPECT_TRUE(loaded_) << workbench::Words(error, workbench::kEnglish);
     }
-    ~Installed() { standin::UnloadModule(module_); }
+    ~Installed() { workbench::UnloadModule(module_); }
     Installed(const Installed&) = delete;
     Installed& operator=(const Installed&) = delete;
 
     bool loaded() const { return loaded_; }
-    const standin::ModuleApi& api() const { return module_.api; }
+    const workbench::ModuleApi& api() const { return module_.api; }
     const std::string& file() const { return module_.file; }
 
   private:
@@ -88,7 +88,7 @@ struct Arrays {
     }
 };
 
-HandleOutput Frame(const standin::ModuleApi& api, Arrays& a, double fill = 0.0) {
+HandleOutput Frame(const workbench::ModuleApi& api, Arrays& a, double fill = 0.0) {
     VehicleState state{};
     state.Leading = fill;
     for (auto& b : state.NotRead) {
@@ -101,7 +101,7 @@ TEST(Module, DefaultsWithNoSettingsFile) {
     const TempDir dir;
     const Installed m(dir.path());
     ASSERT_TRUE(m.loaded());
-    const standin::ModuleApi& api = m.api();
+    const workbench::ModuleApi& api = m.api();
     EXPECT_EQ(api.GetPluginVersion(), 131072);
     api.Load();
     api.SetVehicleSpec(VehicleSpec{8, {}});
@@ -157,14 +157,14 @@ TEST(Module, DefaultsWithNoSettingsFile) {
 
 // The lines the module sends for a debug-output viewer while `call` runs.
 template <typename Call> std::vector<std::string> Said(Call call) {
-    standin::DebugCapture capture;
-    standin::BeginDebugCapture(capture);
+    workbench::DebugCapture capture;
+    workbench::BeginDebugCapture(capture);
     call();
-    return standin::EndDebugCapture(capture);
+    return workbench::EndDebugCapture(capture);
 }
 
 std::string Shown(const std::filesystem::path& path) {
-    return standin::Utf8FromPath(std::filesystem::path(path).make_preferred());
+    return workbench::Utf8FromPath(std::filesystem::path(path).make_preferred());
 }
 
 const std::string kSays = "Dravenlox " DRAVENLOX_VERSION ": ";
@@ -173,7 +173,7 @@ TEST(Module, SaysOnceAtEveryInitializeWhatItReadAndNothingPerFrameOrKey) {
     const TempDir dir;
     const Installed m(dir.path());
     ASSERT_TRUE(m.loaded());
-    const standin::ModuleApi& api = m.api();
+    const workbench::ModuleApi& api = m.api();
     const std::string settings = Shown(dir.path() / "Dravenlox.ini");
     EXPECT_EQ(Said([&] { api.SetVehicleSpec(VehicleSpec{8, {}}); }), std::vector<std::string>{});
     EXPECT_EQ(Said([&] { api.Initialize(); }),
@@ -210,7 +210,7 @@ TEST(Module, SaysWhyASettingsFileThatIsThereWasNotRead) {
     const TempDir dir;
     const Installed m(dir.path());
     ASSERT_TRUE(m.loaded());
-    const standin::ModuleApi& api = m.api();
+    const workbench::ModuleApi& api = m.api();
     const auto file = dir.path() / "Dravenlox.ini";
     const std::string settings = Shown(file);
     const std::string content = "[SetSpec]\nECB=0\n";
@@ -275,7 +275,7 @@ TEST(Module, BeforeAnyInitializeEverySettingIsZero) {
     dir.Write("Dravenlox.ini", "[KeyAssign]\nTurnLeft=A1\n"); // not read until Initialize
     const Installed m(dir.path());
     ASSERT_TRUE(m.loaded());
-    const standin::ModuleApi& api = m.api();
+    const workbench::ModuleApi& api = m.api();
     api.KeyDown(0); // both turn keys are code 0, both counts 0
     Arrays a;
     const HandleOutput o = Frame(api, a);
@@ -295,7 +295,7 @@ TEST(Module, ReadsItsSettingsFileAtEveryInitializeWhateverItsOwnName) {
               "[KeyIndexLeft]\n1=21\n2=22\n[KeyAssign]\nTurnLeft=A1\nTurnRight=A2\n");
     const Installed m(dir.path(), "Renamed.module");
     ASSERT_TRUE(m.loaded());
-    const standin::ModuleApi& api = m.api();
+    const workbench::ModuleApi& api = m.api();
     api.SetVehicleSpec(VehicleSpec{5, {}});
     api.Initialize();
     api.SetReverser(0);
@@ -328,7 +328,7 @@ TEST(Module, BadSettingsNeverReachOutsideTheHostsArrays) {
                                "[Output]\nKeySwState=256\nKeyClSound=-1\nKeyOpSound=4294967295\n");
     const Installed m(dir.path());
     ASSERT_TRUE(m.loaded());
-    const standin::ModuleApi& api = m.api();
+    const workbench::ModuleApi& api = m.api();
     api.SetVehicleSpec(VehicleSpec{8, {}});
     api.Initialize();
     api.SetReverser(0);
@@ -371,7 +371,7 @@ TEST(Module, AFolderTooLongForTheSettingsPathReadsTheDefaults) {
     std::ofstream(folder / "Dravenlox.ini") << "[SetSpec]\nECB=0\n[Output]\nKeySwState=3\n";
     const Installed m(folder, module);
     ASSERT_TRUE(m.loaded());
-    const standin::ModuleApi& api = m.api();
+    const workbench::ModuleApi& api = m.api();
     api.SetVehicleSpec(VehicleSpec{8, {}});
     // It says why it reads nothing.
     EXPECT_EQ(Said([&] { api.Initialize(); }),
@@ -402,12 +402,12 @@ TEST(Module, FindsItsSettingsInAFolderNamedInAnyScript) {
     const TempDir dir;
     for (const char* name : folders) {
         SCOPED_TRACE(name);
-        const auto folder = dir.path() / standin::PathFromUtf8(name);
+        const auto folder = dir.path() / workbench::PathFromUtf8(name);
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "Dravenlox.ini") << "[SetSpec]\nECB=0\n[Output]\nKeySwState=3\n";
         const Installed m(folder);
         ASSERT_TRUE(m.loaded());
-        const standin::ModuleApi& api = m.api();
+        const workbench::ModuleApi& api = m.api();
         api.SetVehicleSpec(VehicleSpec{8, {}});
         api.Initialize();
         api.SetBrake(4);

@@ -16,7 +16,7 @@
 #include "session.h"
 #include "test_support.h"
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 namespace {
 
 using testing::TempDir;
@@ -516,4 +516,4 @@ TEST(Recording, ALongRunKeepsNoFrames) {
 }
 
 } // namespace
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

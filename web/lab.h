@@ -19,7 +19,7 @@
 
 namespace dravenlox::lab {
 
-using namespace dravenlox::standin;
+using namespace dravenlox::workbench;
 using Json = nlohmann::ordered_json;
 
 // The module's folder in the page's memory: the settings file it reads at

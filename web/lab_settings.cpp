@@ -11,7 +11,7 @@
 #include "files.h"
 #include "host/module_state.h"
 #include "lab.h"
-#include "reference.h"
+#include "key_names.h"
 #include "settings/settings.h"
 #include "settings_text.h"
 

@@ -12,7 +12,7 @@
 #include "settings/profile.h"
 #include "settings/settings.h"
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 namespace {
 
 // The text of section/key as a file gives it, to our reader or (on
@@ -219,4 +219,4 @@ CheckReport CheckFile(const std::string& path) {
     return r;
 }
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

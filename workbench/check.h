@@ -14,7 +14,7 @@
 #include "keyswitch/keyswitch.h"
 #include "messages.h"
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 
 // A setting as the module uses it. `number` holds a single value (the
 // interlock as 0 or 1, a key by its code); a table holds `numbers`, and the
@@ -130,4 +130,4 @@ const char* WarningCode(WarningId id);
 // so that an ESC or BEL in a file never drives the terminal.
 std::string Shown(std::string_view text);
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

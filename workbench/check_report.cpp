@@ -5,11 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "check.h"
-#include "reference.h"
+#include "key_names.h"
 #include "settings_text.h"
 #include "windows_text.h"
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -423,4 +423,4 @@ std::string Shown(std::string_view text) {
     return out;
 }
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

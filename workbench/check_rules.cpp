@@ -7,7 +7,7 @@
 
 #include "settings/ini_divergences.h"
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 namespace {
 
 using Warnings = std::vector<Warning>;
@@ -539,4 +539,4 @@ void LookOver(const Look& look, std::vector<Warning>& warnings) {
     }
 }
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

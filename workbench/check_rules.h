@@ -10,7 +10,7 @@
 #include "settings/ini_reader.h"
 #include "settings/settings.h"
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 
 // What the rules look at: the file's bytes, our reader's parse of them, and
 // what the module's own load made of it.
@@ -32,4 +32,4 @@ WarningArgument NumberArgument(const char* name, std::int64_t value);
 WarningArgument NameArgument(const char* name, std::string value);
 WarningArgument QuotedArgument(const char* name, std::string_view file_text);
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

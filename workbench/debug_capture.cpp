@@ -19,7 +19,7 @@
 #include <unistd.h>
 #endif
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 namespace {
 
 // Splits caught text into lines, without their line ends.
@@ -175,4 +175,4 @@ std::string AsNarrowDebugText(const std::string& text) {
 #endif
 }
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

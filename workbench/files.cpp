@@ -8,7 +8,7 @@
 #include "windows_text.h"
 #endif
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 namespace {
 
 Refusal FromErrno(int code) {
@@ -135,4 +135,4 @@ Message RefusalMessage(const SystemRefusal& refusal) {
     return Verbatim(refusal.words);
 }
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

@@ -14,7 +14,7 @@
 
 #include "messages.h"
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 
 inline std::filesystem::path PathFromUtf8(std::string_view text) {
     return std::filesystem::path(std::u8string(text.begin(), text.end()));
@@ -109,4 +109,4 @@ inline bool MakeScratchFolder(ScratchFolder& folder, std::error_code& ec) {
     return std::filesystem::create_directories(folder.path, ec);
 }
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 
 Message Msg(const char* id, std::initializer_list<std::pair<const char*, std::string>> arguments) {
     return Message{id, {}, arguments, {}};
@@ -161,4 +161,4 @@ std::string PadRight(std::string_view text, std::size_t width) {
     return std::string(text) + std::string(have < width ? width - have : 0, ' ');
 }
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 
 struct MessagePart;
 struct Message {
@@ -86,4 +86,4 @@ std::size_t DisplayWidth(std::string_view text);
 std::string PadLeft(std::string_view text, std::size_t width);
 std::string PadRight(std::string_view text, std::size_t width);
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

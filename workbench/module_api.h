@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "host/export_list.h"
-#include "host/host_records.h"
+#include "contract/export_list.h"
+#include "contract/host_records.h"
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 
 // The module's exports, as the host finds them by name.
 struct ModuleApi {
@@ -43,4 +43,4 @@ std::vector<std::string> EndDebugCapture(DebugCapture& capture);
 // character the page lacks as '?'. The same text elsewhere.
 std::string AsNarrowDebugText(const std::string& text);
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

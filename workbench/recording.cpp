@@ -6,9 +6,10 @@
 #include <tuple>
 #include <utility>
 
+#include "key_names.h"
 #include "reference.h"
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 namespace {
 
 struct Reached {
@@ -216,4 +217,4 @@ std::string RecordedSession(const Recording& r, const std::vector<std::string>& 
     return text;
 }
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "host/host_records.h"
+#include "contract/host_records.h"
 #include "keyswitch/keyswitch.h"
 #include "reference.h"
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 
 // Lines that, in a run begun as the simulator begins one (the vehicle, when
 // one was reported, then Initialize with these settings), bring a module
@@ -75,4 +75,4 @@ std::string RecordedSession(const Recording& recording, const std::vector<std::s
 std::string ExpectLine(const HandleOutput& handles, const HostArray& panel, const HostArray& sound,
                        const PluginSettings& settings, bool skip_close_sound, bool skip_open_sound);
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

@@ -16,7 +16,7 @@
 #include "session.h"
 #include "settings/settings.h"
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 
 struct ReferenceKey {
     PluginSettings settings;
@@ -60,14 +60,4 @@ bool SameFrame(ReferenceKey& reference, const HandleOutput& handles, const HostA
 Message DescribeKeyDown(const PluginSettings& settings, const PluginRuntime& before,
                         const PluginRuntime& after, std::int32_t key);
 
-// A position of the key as authors name it: off, L2, R5 (左2 and 右5 in
-// Japanese), as the Lab draws it.
-Message PositionName(std::int32_t position);
-
-// A key code as the settings file names it ("E"), or its number.
-std::string KeyName(std::int32_t key);
-
-// Every key name, for messages: "S, A1, A2, ..., D to L".
-Message KeyNameList();
-
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

@@ -8,7 +8,7 @@
 #include "files.h"
 #include "settings/settings.h"
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -280,4 +280,4 @@ std::string Summary(const Runner& r, Language language) {
                  language);
 }
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

@@ -14,7 +14,7 @@
 #include "reference.h"
 #include "session.h"
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 
 // What a log tells of a frame: the calls made since the frame before, and
 // what they did, and a notice, if one was said there.
@@ -70,4 +70,4 @@ void Execute(Runner& runner, const Command& command);
 // held", "7 frames run, 2 of 12 expectations failed".
 std::string Summary(const Runner& runner, Language language);
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

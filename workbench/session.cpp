@@ -2,13 +2,13 @@
 
 #include <charconv>
 
-#include "reference.h"
+#include "key_names.h"
 #include "settings/ini_reader.h"
 #include "settings/settings.h"
 #include "settings_text.h"
 #include "windows_text.h"
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 namespace {
 
 std::string_view Trim(std::string_view s) {
@@ -271,4 +271,4 @@ std::string Words(const SessionError& error, Language language) {
     return error.file + ":" + std::to_string(error.line) + ": " + Words(error.what, language);
 }
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

@@ -8,7 +8,7 @@
 
 #include "messages.h"
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 
 enum class Op {
     Vehicle,
@@ -71,4 +71,4 @@ bool ParseSession(std::string_view text, const std::string& file, std::vector<Co
 // A key as a session names it: a key name (E, A1, ...) or a code 0..15.
 bool ParseKey(std::string_view word, std::int32_t& code);
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

@@ -5,7 +5,7 @@
 
 #include "settings/ini_reader.h"
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 namespace {
 
 // Where the line holding `at` ends (before its line end).
@@ -274,4 +274,4 @@ BeyondAscii FindBeyondAscii(std::string_view bytes) {
     return found;
 }
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

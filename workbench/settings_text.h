@@ -14,7 +14,7 @@
 
 #include "settings/ini_format.h"
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 
 // The length of the UTF-8 sequence that starts `s`; 0 where there is none
 // (a stray byte, a sequence cut short or overlong, a surrogate).
@@ -67,4 +67,4 @@ struct BeyondAscii {
 };
 BeyondAscii FindBeyondAscii(std::string_view bytes);
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

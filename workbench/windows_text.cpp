@@ -3,7 +3,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 
 static_assert(kSystemCodePage == CP_ACP && kUtf8CodePage == CP_UTF8);
 
@@ -30,5 +30,5 @@ std::string NarrowFrom(std::wstring_view text, unsigned code_page) {
     return narrow;
 }
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench
 #endif

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 
 // Code pages as Windows numbers them: the system's (CP_ACP) and UTF-8.
 inline constexpr unsigned kSystemCodePage = 0;
@@ -20,5 +20,5 @@ std::wstring WideFrom(std::string_view text, unsigned code_page = kUtf8CodePage)
 // its default character ('?').
 std::string NarrowFrom(std::wstring_view text, unsigned code_page = kUtf8CodePage);
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench
 #endif

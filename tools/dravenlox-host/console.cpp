@@ -9,7 +9,7 @@
 #include "windows_text.h"
 #endif
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 
 #ifdef _WIN32
 namespace {
@@ -115,4 +115,4 @@ void PrintToConsoleAsText() {
 void PrintToConsoleAsText() {}
 #endif
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

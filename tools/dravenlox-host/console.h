@@ -3,11 +3,11 @@
 // which older consoles get wrong for UTF-8 and Wine does not follow at all.
 #pragma once
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 
 // Sends std::cout and std::cerr through WriteConsoleW where they are a
 // console window; a pipe or a file keeps the UTF-8 bytes. Nothing to do
 // elsewhere than on Windows.
 void PrintToConsoleAsText();
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

@@ -10,7 +10,7 @@
 #include <unistd.h>
 #endif
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 namespace {
 
 #ifdef _WIN32
@@ -88,4 +88,4 @@ int ExitAfterInterrupt(int status) {
 #endif
 }
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

@@ -5,7 +5,7 @@
 // folder.
 #pragma once
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 
 // From here on such a stop only asks the run to end.
 void CatchInterrupts();
@@ -18,4 +18,4 @@ bool Interrupted();
 // returns `status` when there was no stop.
 int ExitAfterInterrupt(int status);
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

@@ -34,7 +34,7 @@
 
 namespace fs = std::filesystem;
 using namespace dravenlox;
-using namespace dravenlox::standin;
+using namespace dravenlox::workbench;
 
 namespace {
 
@@ -481,7 +481,7 @@ int CheckFile(const Options& o) {
     } else {
         path = Absolute(o.operand);
     }
-    const CheckReport report = standin::CheckFile(path);
+    const CheckReport report = workbench::CheckFile(path);
     if (!report.Readable()) {
         if (o.json) {
             PrintReport(report, std::cout, true);

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #endif
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 namespace {
 
 #ifdef _WIN32
@@ -184,4 +184,4 @@ void UnloadModule(LoadedModule& module) {
     module = LoadedModule{};
 }
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

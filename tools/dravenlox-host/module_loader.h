@@ -10,7 +10,7 @@
 #include "messages.h"
 #include "module_api.h"
 
-namespace dravenlox::standin {
+namespace dravenlox::workbench {
 
 struct LoadedModule {
     void* handle = nullptr;
@@ -33,4 +33,4 @@ std::optional<Message> ModuleFileProblem(const std::string& path);
 bool LoadModule(const std::string& path, LoadedModule& module, Message& error);
 void UnloadModule(LoadedModule& module);
 
-} // namespace dravenlox::standin
+} // namespace dravenlox::workbench

@@ -376,7 +376,7 @@ void CheckTranslations(const Catalog& catalog, const std::map<std::string, const
 // appears only as text.
 std::string MakeCppTables(const std::vector<Catalog>& catalogs) {
     std::string cpp = "// Made by make_catalogs from i18n/*.po: not to be edited.\n"
-                      "#include \"messages.h\"\n\nnamespace dravenlox::standin {\nnamespace {\n";
+                      "#include \"messages.h\"\n\nnamespace dravenlox::workbench {\nnamespace {\n";
     for (std::size_t i = 0; i < catalogs.size(); ++i) {
         cpp += "const CatalogEntry kEntries" + std::to_string(i) + "[] = {\n";
         for (const Entry& e : catalogs[i].entries) {
@@ -391,7 +391,7 @@ std::string MakeCppTables(const std::vector<Catalog>& catalogs) {
                std::to_string(i) + ", " + std::to_string(c.entries.size()) + "},\n";
     }
     cpp += "};\n} // namespace\n\nstd::span<const Catalog> Catalogs() {\n    return kMade;\n}\n\n"
-           "} // namespace dravenlox::standin\n";
+           "} // namespace dravenlox::workbench\n";
     return cpp;
 }
 
