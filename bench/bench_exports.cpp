@@ -12,6 +12,7 @@
 
 using namespace dravenlox;
 using namespace dravenlox::workbench;
+using namespace dravenlox::loader;
 
 namespace {
 

@@ -76,9 +76,9 @@ int main(int argc, char** argv) {
     const fs::path module = folder / fs::path(module_path).filename();
     fs::copy_file(module_path, module, fs::copy_options::overwrite_existing);
 
-    workbench::LoadedModule loaded;
+    loader::LoadedModule loaded;
     workbench::Message error;
-    if (!workbench::LoadModule(module.string(), loaded, error)) {
+    if (!loader::LoadModule(module.string(), loaded, error)) {
         std::fprintf(stderr, "%s\n", workbench::Words(error, workbench::kEnglish).c_str());
         return 2;
     }
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
 #endif
         std::fflush(stdout);
     }
-    workbench::UnloadModule(loaded);
+    loader::UnloadModule(loaded);
     std::error_code ec;
     fs::remove_all(folder, ec);
     return 0;

@@ -25,18 +25,20 @@ endif()
 file(GLOB catalogs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/i18n/*.po)
 list(SORT catalogs)
 
-# Every build looks in the tool's and the Lab's files too, built or not: a
-# catalogue serves both, and keeps no message that neither uses.
-include(${PROJECT_SOURCE_DIR}/tools/sources.cmake)
+# Every build looks in every file that speaks, built here or not (a file of
+# another platform's, the tool's and the Lab's): a catalogue serves them all,
+# and keeps no message that none uses. The module's own texts (its settings'
+# labels, its reasons for a file it cannot read) are marked CatalogText("...").
 include(${PROJECT_SOURCE_DIR}/web/sources.cmake)
-get_target_property(workbench_sources dravenlox_workbench SOURCES)
-list(TRANSFORM workbench_sources PREPEND ${PROJECT_SOURCE_DIR}/workbench/)
-set(message_sources ${workbench_sources} ${DRAVENLOX_LOADER_SOURCES} ${DRAVENLOX_HOST_SOURCES}
-  ${DRAVENLOX_LAB_CORE_SOURCES} ${DRAVENLOX_LAB_PAGE_SOURCES})
+file(GLOB message_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/workbench/*.cpp
+  ${PROJECT_SOURCE_DIR}/loader/*.cpp ${PROJECT_SOURCE_DIR}/tools/dravenlox-host/*.cpp
+  ${PROJECT_SOURCE_DIR}/settings/file_access.cpp ${PROJECT_SOURCE_DIR}/settings/setting_table.h)
+list(APPEND message_sources ${DRAVENLOX_LAB_CORE_SOURCES} ${DRAVENLOX_LAB_PAGE_SOURCES})
+list(SORT message_sources)
 
 # Paths in the template as the project names them: "workbench/check.cpp:12".
 set(cpp_sources ${message_sources})
-list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
+list(FILTER cpp_sources INCLUDE REGEX "\\.(cpp|h)$")
 set(js_sources ${message_sources})
 list(FILTER js_sources INCLUDE REGEX "\\.js$")
 set(page_sources ${message_sources})
@@ -51,6 +53,7 @@ set(xgettext ${DRAVENLOX_XGETTEXT} --from-code=UTF-8 --package-name=Dravenlox
 add_custom_command(OUTPUT ${pot}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${i18n}
   COMMAND ${xgettext} --language=C++ --keyword= --keyword=Msg:1 --keyword=MsgText:1
+    --keyword=CatalogText:1
     -o ${i18n}/cpp.pot ${cpp_sources}
   COMMAND ${xgettext} --language=JavaScript --keyword= --keyword=t:1 -o ${i18n}/js.pot
     ${js_sources}

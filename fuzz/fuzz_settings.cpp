@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(s.KeyIndexRight.size() == static_cast<std::size_t>(s.RightKeySw), "right table size");
     Require(s.TurnLeft >= 0 && s.TurnLeft <= 15 && s.TurnRight >= 0 && s.TurnRight <= 15,
             "turn keys are key codes");
-    Require(s.TurnRight != s.TurnLeft || s.TurnRight == kDefaultTurnRight,
+    Require(s.TurnRight != s.TurnLeft || s.TurnRight == RowOf(&PluginSettings::TurnRight).fallback,
             "a right key on the left key's code only by default");
 
     // Every name in the file, asked back with every buffer size up to 8.

@@ -7,14 +7,8 @@
 #include "contract/export_list.h"
 #include "contract/host_records.h"
 
-#if defined(_WIN32)
-// The .def file gives the export directory its names and ordinals; marking
-// the functions as well keeps link-time optimisation from dropping them,
-// since it does not read the .def file.
-#define DRAVENLOX_EXPORT extern "C" __declspec(dllexport)
-#else
-#define DRAVENLOX_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
+// The build defines DRAVENLOX_EXPORT_ATTRIBUTE for the platform.
+#define DRAVENLOX_EXPORT extern "C" DRAVENLOX_EXPORT_ATTRIBUTE
 
 #define DRAVENLOX_DECLARE_EXPORT(name, result, parameters, arguments)                              \
     DRAVENLOX_EXPORT result name parameters noexcept;

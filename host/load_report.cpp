@@ -2,12 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace dravenlox {
 namespace {
@@ -48,33 +42,33 @@ struct Writer {
 
 // Why the file at the settings path was not read, if it was not. The line
 // stays in English, the same in every language (see the guide).
-bool FormatUnread(const PathChar* path, const SettingsFile& file, Writer& w) noexcept {
-    switch (file.state) {
-    case FileState::Read:
+bool FormatUnread(const PathChar* path, const ReadOutcome& outcome, Writer& w) noexcept {
+    switch (outcome.fault) {
+    case FileFault::None:
         return false;
-    case FileState::Missing:
+    case FileFault::Missing:
         w.Ascii("no settings file at ");
         w.Path(path);
         break;
-    case FileState::Folder:
+    case FileFault::Folder:
         w.Path(path);
         w.Ascii(" is a folder, not a settings file");
         break;
-    case FileState::Denied:
-        w.Ascii("cannot read ");
-        w.Path(path);
-        w.Ascii(": permission to read it is denied");
-        break;
-    case FileState::InUse:
-        w.Ascii("cannot read ");
-        w.Path(path);
-        w.Ascii(": another program has it open and lets no other read it");
-        break;
-    case FileState::Unreadable:
+    case FileFault::Other:
         w.Ascii("cannot read ");
         w.Path(path);
         w.Ascii(": system error ");
-        w.Number(static_cast<std::int32_t>(file.error));
+        w.Number(static_cast<std::int32_t>(outcome.code));
+        break;
+    case FileFault::Denied:
+    case FileFault::NotPlain:
+    case FileFault::InUse:
+    case FileFault::TooLong:
+    case FileFault::NoMemory:
+        w.Ascii("cannot read ");
+        w.Path(path);
+        w.Ascii(": ");
+        w.Ascii(ReasonWords(outcome.fault));
         break;
     }
     w.Ascii(": running on defaults");
@@ -84,7 +78,7 @@ bool FormatUnread(const PathChar* path, const SettingsFile& file, Writer& w) noe
 } // namespace
 
 void FormatLoadReport(const SettingsPath& path, const PathChar* module_file,
-                      const SettingsFile& file, const PluginSettings& s,
+                      const ReadOutcome& outcome, const PluginSettings& s,
                       LoadReport& report) noexcept {
     report.size = 0;
     report.text[0] = 0;
@@ -106,63 +100,26 @@ void FormatLoadReport(const SettingsPath& path, const PathChar* module_file,
         }
         return;
     }
-    if (FormatUnread(path.text, file, w)) {
+    if (FormatUnread(path.text, outcome, w)) {
         return;
     }
     w.Ascii("read ");
     w.Path(path.text);
-    w.Ascii(s.ECB ? ": interlock on, " : ": interlock off, ");
-    w.Number(s.LeftKeySw);
-    w.Ascii(" left and ");
-    w.Number(s.RightKeySw);
-    w.Ascii(" right positions, panel element ");
-    w.Number(s.KeySwState);
-    w.Ascii(", sounds ");
-    w.Number(s.KeyClSound);
-    w.Ascii(" (off) and ");
-    w.Number(s.KeyOpSound);
-    w.Ascii(" (other positions), turn keys ");
-    w.Key(s.TurnLeft);
-    w.Ascii(" (left) and ");
-    w.Key(s.TurnRight);
-    w.Ascii(" (right)");
-}
-
-#if defined(_WIN32)
-
-void SendLoadReport(const LoadReport& report) noexcept {
-    OutputDebugStringW(report.text);
-}
-
-#elif defined(__EMSCRIPTEN__)
-
-namespace {
-char g_last[kLoadReportCapacity];
-} // namespace
-
-void SendLoadReport(const LoadReport& report) noexcept {
-    std::memcpy(g_last, report.text, report.size + 1);
-}
-
-const char* TakeLoadReport() noexcept {
-    static char taken[kLoadReportCapacity];
-    std::memcpy(taken, g_last, sizeof taken);
-    g_last[0] = '\0';
-    return taken;
-}
-
-#else
-
-void SendLoadReport(const LoadReport& report) noexcept {
-    // Standard error belongs to the host: write only when asked to.
-    const char* wanted = std::getenv("DRAVENLOX_DEBUG");
-    if (wanted == nullptr || wanted[0] == '\0' || std::strcmp(wanted, "0") == 0) {
-        return;
+    w.Ascii(": ");
+    // Every setting that is one value, as its row tells it.
+    for (const SettingRow& row : kSettingRows) {
+        for (const char* c = row.told; *c != '\0'; ++c) {
+            if (*c != '#') {
+                w.Char(static_cast<PathChar>(*c));
+            } else if (row.kind == SettingKind::Flag) {
+                w.Ascii(NumberOf(s, row) != 0 ? "on" : "off");
+            } else if (row.kind == SettingKind::TurnKey) {
+                w.Key(NumberOf(s, row));
+            } else {
+                w.Number(NumberOf(s, row));
+            }
+        }
     }
-    std::fprintf(stderr, "%s\n", report.text);
-    std::fflush(stderr);
 }
-
-#endif
 
 } // namespace dravenlox

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "keyswitch/keyswitch.h"
+#include "settings/file_access.h"
 #include "settings/settings.h"
 
 namespace dravenlox {
@@ -25,17 +26,16 @@ struct LoadReport {
 // be read, or why there is no path at all (`module_file`: the module's own
 // name, for that case; may be null).
 void FormatLoadReport(const SettingsPath& path, const PathChar* module_file,
-                      const SettingsFile& file, const PluginSettings& settings,
+                      const ReadOutcome& outcome, const PluginSettings& settings,
                       LoadReport& report) noexcept;
 
-// Hands the line to the platform: OutputDebugStringW on Windows; standard
-// error elsewhere, when DRAVENLOX_DEBUG asks for it; kept for the page in
-// the Lab.
+// Hands the line to the platform (send_report_windows.cpp, _posix.cpp,
+// _web.cpp): OutputDebugStringW on Windows; standard error elsewhere, when
+// DRAVENLOX_DEBUG asks for it; kept for the page in the Lab.
 void SendLoadReport(const LoadReport& report) noexcept;
 
-#ifdef __EMSCRIPTEN__
 // The last line sent, for the Lab (no debugger there); empty once taken.
+// The Lab's build alone has it.
 const char* TakeLoadReport() noexcept;
-#endif
 
 } // namespace dravenlox

@@ -24,6 +24,6 @@ void DetachModule() noexcept;
 
 // Sends the line that tells what the settings load just read, or why it
 // read nothing.
-void ReportSettingsLoad(const SettingsFile& file) noexcept;
+void ReportSettingsLoad(const ReadOutcome& outcome) noexcept;
 
 } // namespace dravenlox

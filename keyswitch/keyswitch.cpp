@@ -41,10 +41,6 @@ bool TurnAllowed(const PluginSettings& settings, const PluginRuntime& runtime) n
            (!settings.ECB || runtime.DriverBrake == runtime.EmergencyBrake);
 }
 
-std::int32_t ClampKeyCount(std::int32_t count) noexcept {
-    return std::clamp<std::int32_t>(count, 0, kMaxKeyPositions);
-}
-
 void SetVehicleSpec(PluginRuntime& runtime, const VehicleSpec& vehicle) noexcept {
     // Unsigned arithmetic: a hostile notch count wraps instead of overflowing.
     runtime.EmergencyBrake =

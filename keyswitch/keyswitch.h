@@ -47,9 +47,6 @@ inline constexpr std::int32_t kSoundIdle = 2;
 inline constexpr std::int32_t kResetBrake = 7;
 inline constexpr std::int32_t kResetReverser = 1;
 
-// Clamps a position count read from the settings into 0..kMaxKeyPositions.
-std::int32_t ClampKeyCount(std::int32_t count) noexcept;
-
 // Whether a turn key may turn the key now: reverser in neutral and, with the
 // interlock on, the brake at emergency.
 bool TurnAllowed(const PluginSettings& settings, const PluginRuntime& runtime) noexcept;

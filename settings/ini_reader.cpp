@@ -248,7 +248,7 @@ void Parse(std::string_view bytes, Document& doc) {
     IndexNames(std::span<const Section>(doc.sections), NameOfSection, true, doc.section_slots);
 }
 
-bool Load(const char* path, Document& doc) {
+bool ReadAndParse(const char* path, Document& doc) {
     Clear(doc);
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }

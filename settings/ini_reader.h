@@ -59,7 +59,7 @@ void Parse(std::string_view bytes, Document& doc);
 
 // Reads and parses the file at `path`. A file that cannot be read leaves an
 // empty document and returns false. May throw std::bad_alloc.
-bool Load(const char* path, Document& doc);
+bool ReadAndParse(const char* path, Document& doc);
 
 // The platform reads a value into a 30-character buffer before it makes a
 // number of it: only the first 29 characters count.

@@ -7,14 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#ifndef _WIN32
+#include "settings/file_access.h"
 #include "settings/ini_reader.h"
-#endif
 
 namespace dravenlox {
-namespace ini {
-struct Document;
-} // namespace ini
 
 // Paths are in the platform's own characters: UTF-16 on Windows, so that a
 // folder named in any script is found whatever the system's code page; bytes
@@ -29,29 +25,27 @@ using PathChar = char;
 inline constexpr std::size_t kPathCapacity = 4096;
 #endif
 
-// What became of the settings file at a load. A file that is there but
-// cannot be read runs the module on its defaults just as a missing one does;
-// the module's line says which, so that an author never takes the defaults
-// for their settings.
-enum class FileState : std::uint8_t { Missing, Read, Denied, InUse, Folder, Unreadable };
-struct SettingsFile {
-    FileState state = FileState::Missing;
-    std::uint32_t error = 0; // the system's own code, for Unreadable
-};
-
 // A settings file opened for one load. With no path, every question gets its
 // default and no file is touched.
 struct Profile {
     const PathChar* path = nullptr;
-    SettingsFile file;
-#ifndef _WIN32
-    ini::Document doc; // the file is read and parsed once per load
-#endif
+    // What became of the file. One that is there but cannot be read runs
+    // the module on its defaults just as a missing one does; the module's
+    // line says which, so that an author never takes the defaults for
+    // their settings.
+    ReadOutcome outcome{FileFault::Missing};
+    // Where our reader answers (not on Windows): the file, read and parsed
+    // once per load.
+    ini::Document doc;
 };
 
 // Opens the file at `path` (may be null). A missing or unreadable file is
 // not an error: it reads as a file with no keys. Never throws.
 void OpenProfile(Profile& profile, const PathChar* path) noexcept;
+
+// Whether the profile functions are the system's own (Windows), rather
+// than our reader.
+bool SystemProfileFunctions() noexcept;
 
 // The file as our reader parsed it, for whoever looks it over further; null
 // where the platform's own profile functions read it (Windows).

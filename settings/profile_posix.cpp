@@ -10,50 +10,32 @@
 #include <new>
 
 namespace dravenlox {
-namespace {
-
-SettingsFile FromErrno(int code) noexcept {
-    switch (code) {
-    case ENOENT:
-    case ENOTDIR:
-        return {FileState::Missing, 0};
-    case EACCES:
-    case EPERM:
-        return {FileState::Denied, 0};
-    case EISDIR:
-        return {FileState::Folder, 0};
-    case EBUSY:
-    case ETXTBSY:
-        return {FileState::InUse, 0};
-    default:
-        return {FileState::Unreadable, static_cast<std::uint32_t>(code)};
-    }
-}
-
-} // namespace
-
 void OpenProfile(Profile& profile, const PathChar* path) noexcept {
     profile.path = path;
-    profile.file = {};
+    profile.outcome = {FileFault::Missing};
     if (path == nullptr) {
         ini::Clear(profile.doc);
         return;
     }
     try {
         errno = 0;
-        if (ini::Load(path, profile.doc)) {
-            profile.file.state = FileState::Read;
+        if (ini::ReadAndParse(path, profile.doc)) {
+            profile.outcome = {};
         } else {
             // errno says why: a folder opens, and fails at the first read.
-            profile.file = FromErrno(errno);
+            profile.outcome = OutcomeOfErrno(errno);
             ini::Clear(profile.doc);
         }
     } catch (const std::bad_alloc&) {
-        // No memory for the file: read it as absent, every setting its
-        // default. It is there all the same.
+        // No memory for the file: every setting takes its default, as for
+        // a file that cannot be read, and the module's line says why.
         ini::Clear(profile.doc);
-        profile.file.state = FileState::Read;
+        profile.outcome = {FileFault::NoMemory};
     }
+}
+
+bool SystemProfileFunctions() noexcept {
+    return false;
 }
 
 const ini::Document* ParsedFile(const Profile& profile) noexcept {

@@ -39,27 +39,11 @@ void CopyFallback(const char* fallback, char* buffer, std::uint32_t size) noexce
     buffer[n] = '\0';
 }
 
-SettingsFile FromError(DWORD code) noexcept {
-    switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-        return {FileState::Missing, 0};
-    case ERROR_ACCESS_DENIED:
-        return {FileState::Denied, 0};
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return {FileState::InUse, 0};
-    default:
-        return {FileState::Unreadable, static_cast<std::uint32_t>(code)};
-    }
-}
-
 } // namespace
 
 void OpenProfile(Profile& profile, const PathChar* path) noexcept {
     profile.path = path;
-    profile.file = {};
+    profile.outcome = {FileFault::Missing};
     if (path == nullptr) {
         return;
     }
@@ -68,11 +52,11 @@ void OpenProfile(Profile& profile, const PathChar* path) noexcept {
     // not read: the file system is asked once, for the module to tell.
     const DWORD attributes = GetFileAttributesW(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        profile.file = FromError(GetLastError());
+        profile.outcome = OutcomeOfWindowsError(GetLastError());
         return;
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        profile.file.state = FileState::Folder;
+        profile.outcome = {FileFault::Folder};
         return;
     }
     // Shared every way, as the profile functions open it: only a program
@@ -81,11 +65,15 @@ void OpenProfile(Profile& profile, const PathChar* path) noexcept {
         CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        profile.file = FromError(GetLastError());
+        profile.outcome = OutcomeOfWindowsError(GetLastError());
         return;
     }
     CloseHandle(file);
-    profile.file.state = FileState::Read;
+    profile.outcome = {};
+}
+
+bool SystemProfileFunctions() noexcept {
+    return true;
 }
 
 const ini::Document* ParsedFile(const Profile& /*profile*/) noexcept {

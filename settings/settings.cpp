@@ -1,9 +1,10 @@
 #include "settings/settings.h"
 
+#include <algorithm>
 #include <charconv>
+#include <new>
 
 #include "settings/ini_reader.h"
-#include <new>
 
 namespace dravenlox {
 namespace {
@@ -30,8 +31,9 @@ void ReadText(const ini::Document& doc, const char* section, const char* key, co
 // The default of each position is its signed position (-n on the left, n
 // on the right).
 template <typename Source>
-void ReadTable(const Source& source, const char* section, std::int32_t& count, std::int32_t sign,
-               std::vector<std::int32_t>& table) noexcept {
+void ReadTable(const Source& source, const SettingRow& row, PluginSettings& settings) noexcept {
+    std::vector<std::int32_t>& table = settings.*row.table;
+    std::int32_t& count = settings.*row.count;
     table.clear();
     try {
         table.reserve(static_cast<std::size_t>(count));
@@ -41,22 +43,22 @@ void ReadTable(const Source& source, const char* section, std::int32_t& count, s
         return;
     }
     for (std::int32_t n = 1; n <= count; ++n) {
-        table.push_back(ReadInt(source, section, PositionKeyOf(n).text, sign * n));
+        table.push_back(ReadInt(source, row.section, PositionKeyOf(n).text, row.fallback * n));
     }
 }
 
 template <typename Source>
-std::optional<std::int32_t> ReadKey(const Source& source, const char* key,
+std::optional<std::int32_t> ReadKey(const Source& source, const SettingRow& row,
                                     char (&text)[kKeyNameBuffer]) noexcept {
     // The default text is no key name, so a missing key matches nothing.
-    ReadText(source, kKeyAssign, key, "NULL", text, sizeof text);
+    ReadText(source, row.section, row.key, "NULL", text, sizeof text);
     return KeyCodeFromName(text);
 }
 
 template <typename Source> TurnKeys TurnKeysFrom(const Source& source) noexcept {
     TurnKeys keys;
-    keys.left_named = ReadKey(source, kTurnLeft, keys.left_text);
-    keys.right_named = ReadKey(source, kTurnRight, keys.right_text);
+    keys.left_named = ReadKey(source, RowOf(&PluginSettings::TurnLeft), keys.left_text);
+    keys.right_named = ReadKey(source, RowOf(&PluginSettings::TurnRight), keys.right_text);
     if (keys.left_named) {
         keys.left = *keys.left_named;
     }
@@ -67,15 +69,28 @@ template <typename Source> TurnKeys TurnKeysFrom(const Source& source) noexcept 
     return keys;
 }
 
-template <typename Source> void Load(const Source& source, PluginSettings& settings) noexcept {
-    settings.ECB = ReadInt(source, kSetSpec, kECB, kDefaultECB ? 1 : 0) != 0;
-    settings.LeftKeySw = ClampKeyCount(ReadInt(source, kSetSpec, kLeftKeySw, kDefaultLeftKeySw));
-    settings.RightKeySw = ClampKeyCount(ReadInt(source, kSetSpec, kRightKeySw, kDefaultRightKeySw));
-    settings.KeySwState = ReadInt(source, kOutput, kKeySwState, kDefaultKeySwState);
-    settings.KeyClSound = ReadInt(source, kOutput, kKeyClSound, kDefaultKeyClSound);
-    settings.KeyOpSound = ReadInt(source, kOutput, kKeyOpSound, kDefaultKeyOpSound);
-    ReadTable(source, kKeyIndexLeft, settings.LeftKeySw, -1, settings.KeyIndexLeft);
-    ReadTable(source, kKeyIndexRight, settings.RightKeySw, 1, settings.KeyIndexRight);
+// Every row in its order: the counts come before the tables they size.
+template <typename Source>
+void ReadSettings(const Source& source, PluginSettings& settings) noexcept {
+    for (const SettingRow& row : kSettingRows) {
+        switch (row.kind) {
+        case SettingKind::Flag:
+            settings.*row.flag = ReadInt(source, row.section, row.key, row.fallback) != 0;
+            break;
+        case SettingKind::Count:
+            settings.*row.number = std::clamp(ReadInt(source, row.section, row.key, row.fallback),
+                                              row.lowest, row.highest);
+            break;
+        case SettingKind::Element:
+            settings.*row.number = ReadInt(source, row.section, row.key, row.fallback);
+            break;
+        case SettingKind::TurnKey:
+            break; // the two are read together, below
+        case SettingKind::Table:
+            ReadTable(source, row, settings);
+            break;
+        }
+    }
     const TurnKeys keys = TurnKeysFrom(source);
     settings.TurnLeft = keys.left;
     settings.TurnRight = keys.right;
@@ -145,26 +160,62 @@ void LocateSettings(void* module, SettingsPath& path) noexcept {
     }
 }
 
-SettingsFile LoadSettings(const PathChar* path, PluginSettings& settings) noexcept {
+ReadOutcome LoadSettings(const PathChar* path, PluginSettings& settings) noexcept {
     Profile profile;
     OpenProfile(profile, (path != nullptr && path[0] != '\0') ? path : nullptr);
     LoadSettings(profile, settings);
-    return profile.file;
+    return profile.outcome;
 }
 
-SettingsFile StartRun(const PathChar* path, PluginSettings& settings,
-                      PluginRuntime& runtime) noexcept {
-    const SettingsFile file = LoadSettings(path, settings);
+ReadOutcome StartRun(const PathChar* path, PluginSettings& settings,
+                     PluginRuntime& runtime) noexcept {
+    const ReadOutcome outcome = LoadSettings(path, settings);
     ResetRuntime(runtime);
-    return file;
+    return outcome;
 }
 
 void LoadSettings(const Profile& profile, PluginSettings& settings) noexcept {
-    Load(profile, settings);
+    ReadSettings(profile, settings);
 }
 
 void LoadSettings(const ini::Document& doc, PluginSettings& settings) noexcept {
-    Load(doc, settings);
+    ReadSettings(doc, settings);
+}
+
+const SettingRow* FindRow(std::string_view section, std::string_view key) {
+    for (const SettingRow& row : kSettingRows) {
+        if (ini::SameName(section, row.section) &&
+            (row.kind == SettingKind::Table || ini::SameName(key, row.key))) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+std::int32_t NumberOf(const PluginSettings& settings, const SettingRow& row) noexcept {
+    if (row.flag != nullptr) {
+        return settings.*row.flag ? 1 : 0;
+    }
+    return row.number != nullptr ? settings.*row.number : 0;
+}
+
+PluginSettings EmptyFileSettings() {
+    PluginSettings settings;
+    for (const SettingRow& row : kSettingRows) {
+        if (row.flag != nullptr) {
+            settings.*row.flag = row.fallback != 0;
+        } else if (row.number != nullptr) {
+            settings.*row.number = row.fallback;
+        }
+    }
+    for (const SettingRow& row : kSettingRows) {
+        if (row.table != nullptr) {
+            for (std::int32_t n = 1; n <= settings.*row.count; ++n) {
+                (settings.*row.table).push_back(row.fallback * n);
+            }
+        }
+    }
+    return settings;
 }
 
 } // namespace dravenlox

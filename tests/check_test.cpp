@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "check.h"
+#include "check_render.h"
 #include "check_rules.h"
 #include "files.h"
 #include "settings/ini_reader.h"
@@ -194,7 +194,7 @@ TEST(Check, WarnsAboutWhatAnAuthorLikelyGotWrong) {
     const TempDir dir;
     for (const CheckCase& c : cases) {
         const auto file = dir.Write("Dravenlox.ini", c.ini);
-        const CheckReport r = CheckFile(Utf8FromPath(file));
+        const CheckReport r = CheckSettingsFile(Utf8FromPath(file));
         const auto& expected = (wine && c.wine) ? *c.wine : c.warnings;
         SCOPED_TRACE(c.ini + (wine && c.wine ? " (as Wine reads it)" : ""));
         std::vector<std::string> said;
@@ -240,7 +240,7 @@ TEST(Check, MarksWhatCameFromTheFile) {
     };
     const TempDir dir;
     for (const MarkCase& c : cases) {
-        const CheckReport r = CheckFile(Utf8FromPath(dir.Write("Dravenlox.ini", c.ini)));
+        const CheckReport r = CheckSettingsFile(Utf8FromPath(dir.Write("Dravenlox.ini", c.ini)));
         std::string from_file;
         std::string values;
         for (const CheckedSetting& v : r.values) {
@@ -287,16 +287,16 @@ TEST(Check, AFileThatCannotBeReadIsSaidSoInItsOwnWords) {
     cases.emplace_back(socket_path, "it cannot be opened");
 #endif
     for (const auto& [path, words] : cases) {
-        const CheckReport r = CheckFile(Utf8FromPath(path));
+        const CheckReport r = CheckSettingsFile(Utf8FromPath(path));
         ASSERT_FALSE(r.Readable()) << path;
         const std::string why = English(ReadErrorMessage(r));
         EXPECT_TRUE(why.starts_with(words)) << path << ": " << why;
         EXPECT_TRUE(r.values.empty());
         std::ostringstream text;
-        PrintReport(r, text, false);
+        PrintReport(r, text);
         EXPECT_EQ(text.str(), "cannot check " + Utf8FromPath(path) + ": " + why + "\n");
         std::ostringstream json;
-        PrintReport(r, json, true);
+        PrintReportJson(r, json);
         EXPECT_NE(json.str().find("\"found\":false"), std::string::npos) << json.str();
     }
 #ifdef _WIN32
@@ -315,7 +315,7 @@ TEST(Check, ALongListOfWarningsIsCutShortOnTheTerminalOnly) {
                               {NameArgument("name", "w" + std::to_string(i))}});
     }
     std::ostringstream text;
-    PrintReport(r, text, false);
+    PrintReport(r, text);
     EXPECT_NE(text.str().find("45 warnings:\n  section [w1] is never read\n"), std::string::npos)
         << text.str();
     EXPECT_NE(text.str().find("[w30] is never read\n  ... and 15 more (--json lists them all)\n"),
@@ -323,7 +323,7 @@ TEST(Check, ALongListOfWarningsIsCutShortOnTheTerminalOnly) {
         << text.str();
     EXPECT_EQ(text.str().find("w31"), std::string::npos);
     std::ostringstream json;
-    PrintReport(r, json, true);
+    PrintReportJson(r, json);
     EXPECT_NE(json.str().find("\"section [w45] is never read\""), std::string::npos);
 }
 
@@ -523,7 +523,7 @@ TEST(Check, ThousandsOfKeysWithOneFaultAreOneLine) {
         ini += std::to_string(n) + "=" + std::to_string(-n) + "\n";
     }
     std::ostringstream text;
-    PrintReport(CheckSettings(ini, "x.ini"), text, false);
+    PrintReport(CheckSettings(ini, "x.ini"), text);
     const std::string shown = text.str();
     EXPECT_LE(std::count(shown.begin(), shown.end(), '\n'), 25) << shown;
     EXPECT_NE(shown.find("[KeyIndexLeft] keys 1025..5000 are beyond the count of 1024 and never "
@@ -545,7 +545,7 @@ TEST(Check, AFileTooDeepForTheModuleIsSaidSo) {
     std::filesystem::create_directories(folder);
     const auto file = folder / "Dravenlox.ini";
     std::ofstream(file, std::ios::binary) << "[SetSpec]\r\nECB=0\r\n";
-    const CheckReport r = CheckFile(Utf8FromPath(file));
+    const CheckReport r = CheckSettingsFile(Utf8FromPath(file));
     ASSERT_TRUE(r.Readable());
     ASSERT_FALSE(r.warnings.empty());
     EXPECT_EQ(r.warnings.front().id, WarningId::PathTooLong);

@@ -169,10 +169,10 @@ TEST(IniReader, NulBytesEndNamesAndValues) {
 TEST(IniReader, AMissingFileIsAnEmptyDocument) {
     const testing::TempDir dir;
     Document doc;
-    EXPECT_FALSE(Load((dir.path() / "absent.ini").string().c_str(), doc));
+    EXPECT_FALSE(ReadAndParse((dir.path() / "absent.ini").string().c_str(), doc));
     EXPECT_EQ(GetInt(doc, "s", "k", 5), 5);
     const auto file = dir.Write("present.ini", "[s]\r\nk=6");
-    EXPECT_TRUE(Load(file.string().c_str(), doc));
+    EXPECT_TRUE(ReadAndParse(file.string().c_str(), doc));
     EXPECT_EQ(GetInt(doc, "s", "k", 5), 6);
 }
 

@@ -364,16 +364,6 @@ TEST(KeySwitch, CountsBeyondTheirTablesNeverReachOutside) {
     }
 }
 
-TEST(KeySwitch, CountsAreClampedIntoTheirRange) {
-    const std::pair<std::int32_t, std::int32_t> cases[] = {
-        {-1, 0},      {-2147483647 - 1, 0}, {0, 0}, {5, 5}, {1024, 1024},
-        {1025, 1024}, {2147483647, 1024},
-    };
-    for (const auto& [in, out] : cases) {
-        EXPECT_EQ(ClampKeyCount(in), out) << in;
-    }
-}
-
 TEST(KeySwitch, EmergencyBrakeIsOneBeyondTheLastNotch) {
     const std::pair<std::int32_t, std::int32_t> cases[] = {
         {8, 9}, {0, 1}, {-1, 0}, {2147483647, -2147483647 - 1}};

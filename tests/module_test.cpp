@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "debug_capture.h"
 #include "files.h"
 #include "module_loader.h"
 #include "test_support.h"
@@ -23,7 +24,7 @@
 namespace dravenlox {
 namespace {
 
-using workbench::LoadedModule;
+using loader::LoadedModule;
 using testing::TempDir;
 
 constexpr std::int32_t kMarker = -7777;
@@ -54,10 +55,10 @@ class Installed {
         std::filesystem::copy_file(BuiltModule(), target,
                                    std::filesystem::copy_options::overwrite_existing);
         workbench::Message error;
-        loaded_ = workbench::LoadModule(workbench::Utf8FromPath(target), module_, error);
+        loaded_ = loader::LoadModule(workbench::Utf8FromPath(target), module_, error);
         EXPECT_TRUE(loaded_) << workbench::Words(error, workbench::kEnglish);
     }
-    ~Installed() { workbench::UnloadModule(module_); }
+    ~Installed() { loader::UnloadModule(module_); }
     Installed(const Installed&) = delete;
     Installed& operator=(const Installed&) = delete;
 

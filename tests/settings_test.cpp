@@ -166,29 +166,6 @@ TEST(Settings, TurnKeysByNameWithTheRightKeyNeverOnTheLeftKeysCode) {
     }
 }
 
-// Both ways between the host's key names and codes, as the host numbers its
-// keys: the ends of the list, both two-letter groups and the single letters
-// after them.
-TEST(Settings, KeyNamesAndCodesMatchTheHostsKeys) {
-    const KeyCodeName pairs[] = {{"S", 0}, {"A1", 1}, {"B2", 4}, {"C2", 6},
-                                 {"D", 7}, {"H", 11}, {"L", 15}};
-    for (const KeyCodeName& pair : pairs) {
-        SCOPED_TRACE(pair.name);
-        EXPECT_EQ(KeyCodeFromName(pair.name), pair.code);
-        EXPECT_STREQ(KeyNameFromCode(pair.code), pair.name);
-    }
-    // Names match exactly: no case folding, no blanks, nothing shortened or
-    // made up from the pattern of the others.
-    for (const std::string_view name :
-         {"s", "a1", "A", "A3", "C3", "M", "", " A1", "A1 ", "A1\t", "NULL"}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(KeyCodeFromName(name), std::nullopt);
-    }
-    for (const std::int32_t code : {-1, 16, 255}) {
-        EXPECT_EQ(KeyNameFromCode(code), nullptr) << code;
-    }
-}
-
 TEST(Settings, ALoadRewritesEverythingFromTheFileAsItIsNow) {
     const TempDir dir;
     PluginSettings s = LoadFrom(dir, "[SetSpec]\nRightKeySw=3\nLeftKeySw=2\nECB=0\n");

@@ -19,6 +19,10 @@
 namespace dravenlox::workbench {
 namespace {
 
+using loader::LoadedModule;
+using loader::LoadModule;
+using loader::UnloadModule;
+
 using testing::TempDir;
 
 // What a message says in English, as the tests read it.

@@ -13,7 +13,7 @@
 #include <windows.h>
 #endif
 
-#include "keyswitch/keyswitch.h"
+#include "settings/setting_table.h"
 
 namespace dravenlox::testing {
 
@@ -64,17 +64,7 @@ inline bool RunningUnderWine() {
 
 // The settings record as a file with no keys leaves it.
 inline PluginSettings DefaultSettings() {
-    PluginSettings s;
-    s.ECB = true;
-    s.LeftKeySw = 0;
-    s.RightKeySw = 1;
-    s.KeySwState = 252;
-    s.KeyClSound = 10;
-    s.KeyOpSound = 11;
-    s.TurnLeft = 7;
-    s.TurnRight = 8;
-    s.KeyIndexRight = {1};
-    return s;
+    return EmptyFileSettings();
 }
 
 } // namespace dravenlox::testing

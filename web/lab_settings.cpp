@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <limits>
 
-#include "check.h"
+#include "check_render.h"
 #include "files.h"
 #include "host/module_state.h"
-#include "lab.h"
 #include "key_names.h"
+#include "lab.h"
 #include "settings/settings.h"
 #include "settings_text.h"
 
@@ -45,11 +45,11 @@ std::string CheckBytes(emscripten::val bytes) {
     CheckReport& report = Last();
     report = CheckSettings(BytesOf(bytes), Words(Msg("the settings text"), TheLab().language));
     std::ostringstream text;
-    PrintReport(report, text, false, TheLab().language);
+    PrintReport(report, text, TheLab().language);
     Json values = Json::object();
     for (const CheckedSetting& v : report.values) {
         Json value = {{"from", v.from_file ? "file" : "default"}};
-        if (v.kind == CheckedSetting::Kind::Table) {
+        if (v.row->kind == SettingKind::Table) {
             value["numbers"] = v.numbers;
         } else {
             value["number"] = v.number;
@@ -167,7 +167,7 @@ std::string State() {
 std::string Examples() {
     Json examples = Json::object();
     std::string text;
-    if (ReadFile(kStarter, text)) {
+    if (ReadWholeFile(kStarter, text).Read()) {
         examples["starter"] = {{"ini", text}, {"session", ""}};
     }
     std::vector<std::filesystem::path> files;
@@ -178,7 +178,7 @@ std::string Examples() {
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
         const std::string kind = file.extension() == ".ini" ? "ini" : "session";
-        if (ReadFile(file, text)) {
+        if (ReadWholeFile(file, text).Read()) {
             examples[file.stem().string()][kind] = text;
         }
     }

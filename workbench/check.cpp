@@ -17,13 +17,11 @@ namespace {
 
 // The text of section/key as a file gives it, to our reader or (on
 // Windows) to the system's profile functions: empty when it gives none.
-#ifdef _WIN32
 std::string ValueText(const Profile& p, const char* section, const char* key) {
     char buffer[64];
     ProfileString(p, section, key, "", buffer, sizeof buffer);
     return buffer;
 }
-#endif
 std::string ValueText(const ini::Document& doc, const char* section, const char* key) {
     char buffer[64];
     ini::GetString(doc, section, key, "", buffer, sizeof buffer);
@@ -44,15 +42,10 @@ std::vector<std::int32_t> WithoutValue(const Source& source, const char* section
     return missing;
 }
 
-std::int32_t NumberOf(const PluginSettings& s, std::string_view key) {
-    return key == kECB          ? (s.ECB ? 1 : 0)
-           : key == kLeftKeySw  ? s.LeftKeySw
-           : key == kRightKeySw ? s.RightKeySw
-           : key == kKeySwState ? s.KeySwState
-           : key == kKeyClSound ? s.KeyClSound
-           : key == kKeyOpSound ? s.KeyOpSound
-           : key == kTurnLeft   ? s.TurnLeft
-                                : s.TurnRight;
+// The name check gives a setting: "SetSpec/ECB"; a table by its section.
+std::string NameOf(const SettingRow& row) {
+    return row.kind == SettingKind::Table ? std::string(row.section)
+                                          : std::string(row.section) + "/" + row.key;
 }
 
 // Every setting as the module uses it, and whether the file gave it.
@@ -60,71 +53,51 @@ template <typename Source>
 void FillValues(const Source& source, const PluginSettings& s, const TurnKeys& turn_keys,
                 std::vector<CheckedSetting>& values) {
     values.clear();
-    using Kind = CheckedSetting::Kind;
-    for (const SettingName& setting : kSettingNames) {
-        const std::string_view key = setting.key;
-        const bool turn = key == kTurnLeft || key == kTurnRight;
+    for (const SettingRow& row : kSettingRows) {
         CheckedSetting v;
-        v.name = std::string(setting.section) + "/" + setting.key;
-        v.kind = key == kECB ? Kind::Flag : turn ? Kind::Key : Kind::Number;
-        v.number = NumberOf(s, key);
-        // A key name counts as from the file only when the module took it.
-        v.from_file =
-            turn ? (key == kTurnLeft ? turn_keys.left_named.has_value() : turn_keys.right_taken)
-                 : !ValueText(source, setting.section, setting.key).empty();
-        values.push_back(std::move(v));
-    }
-    for (const char* section : kPositionSections) {
-        CheckedSetting v;
-        v.name = section;
-        v.kind = Kind::Table;
-        v.numbers = section == kKeyIndexLeft ? s.KeyIndexLeft : s.KeyIndexRight;
-        v.missing = WithoutValue(source, section, v.numbers.size());
-        v.from_file = v.missing.size() < v.numbers.size();
+        v.row = &row;
+        v.name = NameOf(row);
+        switch (row.kind) {
+        case SettingKind::Table:
+            v.numbers = s.*row.table;
+            v.missing = WithoutValue(source, row.section, v.numbers.size());
+            v.from_file = v.missing.size() < v.numbers.size();
+            break;
+        case SettingKind::TurnKey:
+            // A key name counts as from the file only when the module took it.
+            v.number = NumberOf(s, row);
+            v.from_file = row.number == &PluginSettings::TurnLeft ? turn_keys.left_named.has_value()
+                                                                  : turn_keys.right_taken;
+            break;
+        case SettingKind::Flag:
+        case SettingKind::Count:
+        case SettingKind::Element:
+            v.number = NumberOf(s, row);
+            v.from_file = !ValueText(source, row.section, row.key).empty();
+            break;
+        }
         values.push_back(std::move(v));
     }
 }
 
-// What check says of a file it cannot read, by the reason.
-CheckReport::ReadError ReadErrorOf(const SystemRefusal& why) {
-    switch (why.kind) {
-    case Refusal::NotFound:
-        return CheckReport::ReadError::Missing;
-    case Refusal::IsFolder:
-        return CheckReport::ReadError::Folder;
-    case Refusal::NotPlain:
-        return CheckReport::ReadError::NotPlain;
-    case Refusal::None:
-    case Refusal::PermissionDenied:
-    case Refusal::InUse:
-    case Refusal::TooLong:
-    case Refusal::Other:
-        break;
-    }
-    return CheckReport::ReadError::CannotOpen;
-}
-
-#ifdef _WIN32
 // The first number this system's profile functions read otherwise than our
 // reader, which reads as Windows does; none when they agree.
 std::optional<std::string> ReadOtherwise(const Profile& p, const ini::Document& doc,
                                          const PluginSettings& s) {
-    constexpr std::int32_t kNone = -2147483647 - 1;
-    for (const SettingName& setting : kSettingNames) {
-        if (setting.section != kKeyAssign &&
-            ProfileInt(p, setting.section, setting.key, kNone) !=
-                ini::GetInt(doc, setting.section, setting.key, kNone)) {
-            return std::string(setting.section) + "/" + setting.key;
-        }
-    }
-    for (const char* section : kPositionSections) {
-        const std::int32_t count = section == kKeyIndexLeft ? s.LeftKeySw : s.RightKeySw;
-        for (std::int32_t n = 1; n <= count; ++n) {
-            const PositionKey key = PositionKeyOf(n);
-            if (ProfileInt(p, section, key.text, kNone) !=
-                ini::GetInt(doc, section, key.text, kNone)) {
-                return "[" + std::string(section) + "] " + key.text;
+    constexpr std::int32_t kNone = kLowestValue;
+    for (const SettingRow& row : kSettingRows) {
+        if (row.kind == SettingKind::Table) {
+            for (std::int32_t n = 1; n <= s.*row.count; ++n) {
+                const PositionKey key = PositionKeyOf(n);
+                if (ProfileInt(p, row.section, key.text, kNone) !=
+                    ini::GetInt(doc, row.section, key.text, kNone)) {
+                    return "[" + std::string(row.section) + "] " + key.text;
+                }
             }
+        } else if (row.kind != SettingKind::TurnKey &&
+                   ProfileInt(p, row.section, row.key, kNone) !=
+                       ini::GetInt(doc, row.section, row.key, kNone)) {
+            return NameOf(row);
         }
     }
     return std::nullopt;
@@ -156,7 +129,6 @@ void AsThisSystemReads(const std::filesystem::path& file, const std::string& byt
     r.warnings.insert(place,
                       Warning{WarningId::SystemReadsOtherwise, 0, {NameArgument("setting", *at)}});
 }
-#endif
 
 } // namespace
 
@@ -176,24 +148,18 @@ CheckReport CheckSettings(std::string_view bytes, std::string name) {
     if (!r.warnings.empty()) {
         return r;
     }
-    const Look look{bytes,
-                    doc,
-                    r.settings,
-                    turn_keys,
-                    r.values[std::size(kSettingNames)].missing,
-                    r.values.back().missing};
-    LookOver(look, r.warnings);
+    const CheckInput input{bytes, doc, r.settings, turn_keys, r.values};
+    LookOver(input, r.warnings);
     return r;
 }
 
-CheckReport CheckFile(const std::string& path) {
+CheckReport CheckSettingsFile(const std::string& path) {
     const std::filesystem::path native = PathFromUtf8(path);
     std::string bytes;
-    if (const auto why = ReadFileOrRefusal(native, bytes)) {
+    if (const ReadOutcome read = ReadWholeFile(native, bytes); !read.Read()) {
         CheckReport r;
         r.path = path;
-        r.error = ReadErrorOf(*why);
-        r.why = *why;
+        r.unread = read;
         return r;
     }
     CheckReport r = CheckSettings(bytes, path);
@@ -209,13 +175,11 @@ CheckReport CheckFile(const std::string& path) {
                      NameArgument("file", kSettingsFileName),
                      NumberArgument("limit", static_cast<std::int64_t>(kPathCapacity - 1))}});
     }
-#ifdef _WIN32
-    // Where the profile functions cannot reach the file, our reader's table
-    // stands: it reads as Windows does.
-    if (!too_long) {
+    // Where the system's profile functions cannot reach the file, our
+    // reader's table stands: it reads as Windows does.
+    if (SystemProfileFunctions() && !too_long) {
         AsThisSystemReads(native, bytes, r);
     }
-#endif
     return r;
 }
 

@@ -1,28 +1,25 @@
 // What the module makes of a settings file, and what in it looks like a
 // mistake: a report of numbers and ids, which the tool's text, its JSON and
-// the Lab's page each render in their own way.
+// the Lab's page each render in their own way (check_render.h).
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "files.h"
 #include "keyswitch/keyswitch.h"
-#include "messages.h"
+#include "settings/file_access.h"
+#include "settings/setting_table.h"
 
 namespace dravenlox::workbench {
 
-// A setting as the module uses it. `number` holds a single value (the
-// interlock as 0 or 1, a key by its code); a table holds `numbers`, and the
-// positions that took their default, `missing`.
+// A setting as the module uses it: its row, its number (the interlock as 0
+// or 1, a key by its code), or for a table its `numbers`, and the positions
+// that took their default, `missing`.
 struct CheckedSetting {
-    enum class Kind { Flag, Number, Key, Table };
+    const SettingRow* row = nullptr;
     std::string name; // "SetSpec/ECB", or a table's section ("KeyIndexLeft")
-    Kind kind = Kind::Number;
     std::int32_t number = 0;
     std::vector<std::int32_t> numbers;
     std::vector<std::int32_t> missing;
@@ -90,13 +87,11 @@ struct Warning {
 struct CheckReport {
     std::string path; // the name shown for the file
     // Why the file could not be read; nothing else is filled in then.
-    enum class ReadError { None, Missing, Folder, NotPlain, CannotOpen };
-    ReadError error = ReadError::None;
-    SystemRefusal why; // what the system said, for CannotOpen
+    ReadOutcome unread;
     PluginSettings settings;
     std::vector<CheckedSetting> values;
     std::vector<Warning> warnings;
-    bool Readable() const { return error == ReadError::None; }
+    bool Readable() const { return unread.Read(); }
 };
 
 // What the module makes of `bytes`, read as Windows reads them, and what in
@@ -107,27 +102,6 @@ CheckReport CheckSettings(std::string_view bytes, std::string name);
 // the module would not find a file so deep, that is said too; on Windows,
 // where the system's own profile functions read the file otherwise than
 // Windows does (Wine), the table shows what they read, and a warning says so.
-CheckReport CheckFile(const std::string& path);
-
-// Warnings shown before the rest are summed up as "... and N more" (the
-// JSON report holds them all).
-inline constexpr std::size_t kWarningsShown = 30;
-
-// The renderers: a warning and a setting's value in words, the report as
-// text in `language` or as JSON (English in any language, for scripts).
-Message WarningMessage(const Warning& warning);
-Message ValueMessage(const CheckedSetting& setting);
-Message ReadErrorMessage(const CheckReport& report);
-void PrintReport(const CheckReport& report, std::ostream& out, bool json,
-                 Language language = kEnglish);
-nlohmann::ordered_json ReportJson(const CheckReport& report);
-// The id of a warning as the JSON report names it ("no-number").
-const char* WarningCode(WarningId id);
-
-// Text from a settings file as it may be shown on a terminal: bytes that
-// are no UTF-8 (on Windows first read in the system's code page, as the
-// profile functions read them) and control characters are written \xNN,
-// so that an ESC or BEL in a file never drives the terminal.
-std::string Shown(std::string_view text);
+CheckReport CheckSettingsFile(const std::string& path);
 
 } // namespace dravenlox::workbench

@@ -38,8 +38,12 @@ WarningArgument PositionsArgument(const char* name, std::vector<std::int32_t> po
     return Argument(name, Kind::Positions, 0, {}, std::move(positions));
 }
 
-std::string SettingPath(const char* section, const char* key) {
-    return std::string(section) + "/" + key;
+std::string SettingPath(const SettingRow& row) {
+    return std::string(row.section) + "/" + row.key;
+}
+
+const SettingRow& Row(std::int32_t PluginSettings::*field) {
+    return RowOf(field);
 }
 
 // The first section of a name, as the reader searches it; null when the
@@ -63,6 +67,9 @@ std::uint32_t LineOf(const ini::Document& doc, std::string_view section, std::st
         }
     }
     return 0;
+}
+std::uint32_t LineOf(const ini::Document& doc, const SettingRow& row) {
+    return LineOf(doc, row.section, row.key);
 }
 
 // The value of section/key as written, beyond what any buffer of the
@@ -99,10 +106,10 @@ Id NulBytes(std::string_view bytes) {
 
 // A picture or a program under the wrong name: one word, not a warning for
 // every line of noise in it; nothing more is looked at.
-bool NotText(const Look& look, Warnings& w) {
-    const bool utf16 = ini::EncodingOf(look.bytes) != ini::Encoding::Bytes;
+bool NotText(const CheckInput& in, Warnings& w) {
+    const bool utf16 = ini::EncodingOf(in.bytes) != ini::Encoding::Bytes;
     // The file's bytes, or its text when it is UTF-16.
-    const std::string_view text = utf16 ? std::string_view(look.doc.text) : look.bytes;
+    const std::string_view text = utf16 ? std::string_view(in.doc.text) : in.bytes;
     if (!utf16 && text.find('\0') != std::string_view::npos) {
         w.push_back({NulBytes(text), 0, {}});
         return false;
@@ -130,8 +137,8 @@ bool NotText(const Look& look, Warnings& w) {
 }
 
 // What Windows reads otherwise than the author most likely meant.
-bool ReadOtherwise(const Look& look, Warnings& w) {
-    const ini::Divergences d = ini::FindDivergences(look.bytes, look.doc);
+bool ReadOtherwise(const CheckInput& in, Warnings& w) {
+    const ini::Divergences d = ini::FindDivergences(in.bytes, in.doc);
     if (d.big_endian) {
         w.push_back({Id::BigEndian, 0, {}});
     }
@@ -225,72 +232,78 @@ void NumberText(std::string setting, std::string_view text, std::uint32_t line, 
                   NumberArgument("read", n.value)}});
 }
 
-bool Numbers(const Look& look, Warnings& w) {
-    for (const SettingName& s : kSettingNames) {
-        if (s.section != kKeyAssign) { // key names, not numbers
-            NumberText(SettingPath(s.section, s.key), Written(look.doc, s.section, s.key),
-                       LineOf(look.doc, s.section, s.key), w);
+bool Numbers(const CheckInput& in, Warnings& w) {
+    for (const SettingRow& row : kSettingRows) {
+        if (row.kind != SettingKind::TurnKey && row.kind != SettingKind::Table) {
+            NumberText(SettingPath(row), Written(in.doc, row.section, row.key), LineOf(in.doc, row),
+                       w);
         }
     }
     return true;
 }
 
 // Counts and indices as written, before the module made them safe.
-bool Counts(const Look& look, Warnings& w) {
-    for (const char* key : {kLeftKeySw, kRightKeySw}) {
-        const std::int32_t raw = ini::GetInt(look.doc, kSetSpec, key, 0);
-        if (raw < 0 || raw > kMaxKeyPositions) {
-            w.push_back({raw < 0 ? Id::NegativeCount : Id::CountAboveMost,
-                         LineOf(look.doc, kSetSpec, key),
-                         {NameArgument("setting", SettingPath(kSetSpec, key)),
-                          NumberArgument("value", raw), NumberArgument("most", kMaxKeyPositions)}});
+bool Counts(const CheckInput& in, Warnings& w) {
+    for (const SettingRow& row : kSettingRows) {
+        if (row.kind != SettingKind::Count) {
+            continue;
+        }
+        const std::int32_t raw = ini::GetInt(in.doc, row.section, row.key, 0);
+        if (raw < row.lowest || raw > row.highest) {
+            w.push_back({raw < row.lowest ? Id::NegativeCount : Id::CountAboveMost,
+                         LineOf(in.doc, row),
+                         {NameArgument("setting", SettingPath(row)), NumberArgument("value", raw),
+                          NumberArgument("most", row.highest)}});
         }
     }
     // Counts that read as 0 on both sides strand the author at off.
-    if (look.settings.LeftKeySw == 0 && look.settings.RightKeySw == 0) {
+    const SettingRow& left = Row(&PluginSettings::LeftKeySw);
+    const SettingRow& right = Row(&PluginSettings::RightKeySw);
+    if (in.settings.LeftKeySw == 0 && in.settings.RightKeySw == 0) {
         w.push_back({Id::NoPositions,
-                     std::max(LineOf(look.doc, kSetSpec, kLeftKeySw),
-                              LineOf(look.doc, kSetSpec, kRightKeySw)),
-                     {NameArgument("left", SettingPath(kSetSpec, kLeftKeySw)),
-                      NameArgument("right", SettingPath(kSetSpec, kRightKeySw)),
-                      NumberArgument("count", 0)}});
+                     std::max(LineOf(in.doc, left), LineOf(in.doc, right)),
+                     {NameArgument("left", SettingPath(left)),
+                      NameArgument("right", SettingPath(right)), NumberArgument("count", 0)}});
     }
     return true;
 }
 
-bool Elements(const Look& look, Warnings& w) {
-    for (const char* key : {kKeySwState, kKeyClSound, kKeyOpSound}) {
-        const std::int32_t index = ini::GetInt(look.doc, kOutput, key, 0);
-        if (index < 0 || index >= kHostArrayLength) {
-            w.push_back(
-                {Id::ElementOutside,
-                 LineOf(look.doc, kOutput, key),
-                 {NameArgument("setting", SettingPath(kOutput, key)),
-                  NumberArgument("value", index), NumberArgument("last", kHostArrayLength - 1)}});
+bool Elements(const CheckInput& in, Warnings& w) {
+    for (const SettingRow& row : kSettingRows) {
+        if (row.kind != SettingKind::Element) {
+            continue;
+        }
+        const std::int32_t index = ini::GetInt(in.doc, row.section, row.key, 0);
+        if (index < row.lowest || index > row.highest) {
+            w.push_back({Id::ElementOutside,
+                         LineOf(in.doc, row),
+                         {NameArgument("setting", SettingPath(row)), NumberArgument("value", index),
+                          NumberArgument("last", row.highest)}});
         }
     }
     return true;
 }
 
-bool Sounds(const Look& look, Warnings& w) {
-    const PluginSettings& s = look.settings;
+bool Sounds(const CheckInput& in, Warnings& w) {
+    const PluginSettings& s = in.settings;
     if (s.KeyClSound == s.KeyOpSound) {
-        w.push_back({Id::SoundsShareElement,
-                     LineOf(look.doc, kOutput, kKeyOpSound),
-                     {NameArgument("off", SettingPath(kOutput, kKeyClSound)),
-                      NameArgument("other", SettingPath(kOutput, kKeyOpSound)),
-                      NumberArgument("index", s.KeyOpSound)}});
+        const SettingRow& open = Row(&PluginSettings::KeyOpSound);
+        w.push_back(
+            {Id::SoundsShareElement,
+             LineOf(in.doc, open),
+             {NameArgument("off", SettingPath(Row(&PluginSettings::KeyClSound))),
+              NameArgument("other", SettingPath(open)), NumberArgument("index", s.KeyOpSound)}});
     }
     return true;
 }
 
 // A turn-key value that names no key: why it was most likely meant as one
 // and what to write instead, where there is telling.
-Warning KeyNameWarning(const char* key, std::string_view value, std::int32_t instead) {
+Warning KeyNameWarning(const SettingRow& row, std::string_view value) {
     Warning w{Id::NoKeyName,
               0,
-              {NameArgument("setting", SettingPath(kKeyAssign, key)),
-               QuotedArgument("value", value), KeyArgument("default", instead)}};
+              {NameArgument("setting", SettingPath(row)), QuotedArgument("value", value),
+               KeyArgument("default", row.fallback)}};
     const std::size_t blank = value.find_first_of(" \t");
     std::string plain;
     if (blank != std::string_view::npos && KeyCodeFromName(value.substr(0, blank))) {
@@ -308,37 +321,37 @@ Warning KeyNameWarning(const char* key, std::string_view value, std::int32_t ins
     return w;
 }
 
-bool TurnKeyNames(const Look& look, Warnings& w) {
+bool TurnKeyNames(const CheckInput& in, Warnings& w) {
     const struct {
-        const char* key;
+        const SettingRow& row;
         bool named;
-        std::int32_t instead;
-    } turns[] = {{kTurnLeft, look.turn_keys.left_named.has_value(), kDefaultTurnLeft},
-                 {kTurnRight, look.turn_keys.right_named.has_value(), kDefaultTurnRight}};
+    } turns[] = {{Row(&PluginSettings::TurnLeft), in.turn_keys.left_named.has_value()},
+                 {Row(&PluginSettings::TurnRight), in.turn_keys.right_named.has_value()}};
     for (const auto& turn : turns) {
         // The value as written, beyond the three characters the module reads.
-        const std::string value = Written(look.doc, kKeyAssign, turn.key);
+        const std::string value = Written(in.doc, turn.row.section, turn.row.key);
         if (!turn.named && !value.empty()) {
-            w.push_back(KeyNameWarning(turn.key, value, turn.instead));
-            w.back().line = LineOf(look.doc, kKeyAssign, turn.key);
+            w.push_back(KeyNameWarning(turn.row, value));
+            w.back().line = LineOf(in.doc, turn.row);
         }
     }
     return true;
 }
 
-bool TurnKeysShared(const Look& look, Warnings& w) {
-    const TurnKeys& keys = look.turn_keys;
+bool TurnKeysShared(const CheckInput& in, Warnings& w) {
+    const TurnKeys& keys = in.turn_keys;
+    const SettingRow& right = Row(&PluginSettings::TurnRight);
     if (keys.right_named && !keys.right_taken) {
-        w.push_back({Id::RightKeyOnLeftCode,
-                     LineOf(look.doc, kKeyAssign, kTurnRight),
-                     {NameArgument("setting", SettingPath(kKeyAssign, kTurnRight)),
-                      QuotedArgument("value", keys.right_text),
-                      KeyArgument("default", kDefaultTurnRight)}});
+        w.push_back(
+            {Id::RightKeyOnLeftCode,
+             LineOf(in.doc, right),
+             {NameArgument("setting", SettingPath(right)), QuotedArgument("value", keys.right_text),
+              KeyArgument("default", right.fallback)}});
     }
-    if (look.settings.TurnLeft == look.settings.TurnRight) {
+    if (in.settings.TurnLeft == in.settings.TurnRight) {
         w.push_back({Id::TurnKeysAlike,
-                     LineOf(look.doc, kKeyAssign, kTurnLeft),
-                     {KeyArgument("key", look.settings.TurnLeft)}});
+                     LineOf(in.doc, Row(&PluginSettings::TurnLeft)),
+                     {KeyArgument("key", in.settings.TurnLeft)}});
     }
     return true;
 }
@@ -362,18 +375,13 @@ void KeysBeforeSections(const ini::Section& nameless, Warnings& w) {
 // whether it is one of positions.
 struct KnownSection {
     const char* name = nullptr;
-    bool positions = false;
+    const SettingRow* table = nullptr; // a section of positions
 };
 
 KnownSection FindSection(std::string_view name) {
-    for (const SettingName& setting : kSettingNames) {
-        if (ini::SameName(name, setting.section)) {
-            return {setting.section, false};
-        }
-    }
-    for (const char* section : kPositionSections) {
-        if (ini::SameName(name, section)) {
-            return {section, true};
+    for (const SettingRow& row : kSettingRows) {
+        if (ini::SameName(name, row.section)) {
+            return {row.section, row.kind == SettingKind::Table ? &row : nullptr};
         }
     }
     return {};
@@ -409,9 +417,10 @@ void BeyondCount(const char* name, std::int32_t count, const std::vector<const i
 }
 
 // The keys of a position section: numbers the module reads, or not.
-void PositionKeys(const Look& look, const ini::Section& section, const char* name, Warnings& w) {
-    const std::int32_t count =
-        name == kKeyIndexLeft ? look.settings.LeftKeySw : look.settings.RightKeySw;
+void PositionKeys(const CheckInput& in, const ini::Section& section, const SettingRow& table,
+                  Warnings& w) {
+    const char* name = table.section;
+    const std::int32_t count = in.settings.*table.count;
     // The line of the first key of each number, which is the one read.
     std::vector<std::uint32_t> first(static_cast<std::size_t>(count) + 1);
     std::vector<const ini::Key*> beyond;
@@ -431,7 +440,7 @@ void PositionKeys(const Look& look, const ini::Section& section, const char* nam
         } else {
             first[static_cast<std::size_t>(*n)] = key.line;
             NumberText("[" + std::string(name) + "] " + std::string(key.name),
-                       Written(look.doc, name, key.name), key.line, w);
+                       Written(in.doc, name, key.name), key.line, w);
         }
     }
     BeyondCount(name, count, beyond, w);
@@ -444,11 +453,8 @@ void SettingKeys(const ini::Section& section, const char* name, Warnings& w) {
         if (ini::MeantAsComment(key.name)) {
             continue;
         }
-        const auto known = std::find_if(
-            std::begin(kSettingNames), std::end(kSettingNames), [&](const SettingName& setting) {
-                return setting.section == name && ini::SameName(key.name, setting.key);
-            });
-        if (known == std::end(kSettingNames)) {
+        const SettingRow* known = FindRow(name, key.name);
+        if (known == nullptr) {
             w.push_back({Id::KeyNeverRead,
                          key.line,
                          {NameArgument("section", name), QuotedArgument("name", key.name)}});
@@ -465,9 +471,9 @@ void SettingKeys(const ini::Section& section, const char* name, Warnings& w) {
 }
 
 // What in the file the module never reads.
-bool NeverRead(const Look& look, Warnings& w) {
+bool NeverRead(const CheckInput& in, Warnings& w) {
     std::vector<const char*> seen;
-    for (const ini::Section& section : look.doc.sections) {
+    for (const ini::Section& section : in.doc.sections) {
         if (section.name.empty()) {
             KeysBeforeSections(section, w);
             continue;
@@ -478,8 +484,8 @@ bool NeverRead(const Look& look, Warnings& w) {
                 {Id::SectionNeverRead, section.line, {FileTextArgument("name", section.name)}});
         } else if (std::find(seen.begin(), seen.end(), known.name) != seen.end()) {
             w.push_back({Id::SectionAgain, section.line, {FileTextArgument("name", section.name)}});
-        } else if (seen.push_back(known.name); known.positions) {
-            PositionKeys(look, section, known.name, w);
+        } else if (seen.push_back(known.name); known.table != nullptr) {
+            PositionKeys(in, section, *known.table, w);
         } else {
             SettingKeys(section, known.name, w);
         }
@@ -490,28 +496,26 @@ bool NeverRead(const Look& look, Warnings& w) {
 // Positions without a value are worth a word only where the author has
 // begun to give that side's values: without its section, every position
 // shows its number, as documented, and that is most likely what is meant.
-bool PositionsWithoutValue(const Look& look, Warnings& w) {
-    const struct {
-        const char* section;
-        const std::vector<std::int32_t>& missing;
-        Id id;
-    } sides[] = {{kKeyIndexLeft, look.missing_left, Id::LeftPositionsWithoutValue},
-                 {kKeyIndexRight, look.missing_right, Id::RightPositionsWithoutValue}};
-    for (const auto& side : sides) {
-        const ini::Section* present = FirstSection(look.doc, side.section);
-        if (present != nullptr && !side.missing.empty()) {
-            w.push_back({side.id,
+bool PositionsWithoutValue(const CheckInput& in, Warnings& w) {
+    for (const CheckedSetting& value : in.values) {
+        if (value.row->kind != SettingKind::Table) {
+            continue;
+        }
+        const ini::Section* present = FirstSection(in.doc, value.row->section);
+        if (present != nullptr && !value.missing.empty()) {
+            w.push_back({value.row->fallback < 0 ? Id::LeftPositionsWithoutValue
+                                                 : Id::RightPositionsWithoutValue,
                          present->line,
-                         {NameArgument("section", side.section),
-                          PositionsArgument("positions", side.missing)}});
+                         {NameArgument("section", value.row->section),
+                          PositionsArgument("positions", value.missing)}});
         }
     }
     return true;
 }
 
 // The rules in the order their warnings are listed. A rule that finds the
-// file is no settings file at all ends the look.
-using Rule = bool (*)(const Look&, Warnings&);
+// file is no settings file at all ends the in.
+using Rule = bool (*)(const CheckInput&, Warnings&);
 constexpr Rule kRules[] = {
     NotText, ReadOtherwise, Numbers,        Counts,    Elements,
     Sounds,  TurnKeyNames,  TurnKeysShared, NeverRead, PositionsWithoutValue,
@@ -531,9 +535,9 @@ WarningArgument QuotedArgument(const char* name, std::string_view file_text) {
     return Argument(name, Kind::Quoted, 0, std::string(file_text));
 }
 
-void LookOver(const Look& look, std::vector<Warning>& warnings) {
+void LookOver(const CheckInput& in, std::vector<Warning>& warnings) {
     for (const Rule rule : kRules) {
-        if (!rule(look, warnings)) {
+        if (!rule(in, warnings)) {
             return;
         }
     }

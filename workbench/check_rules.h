@@ -13,19 +13,18 @@
 namespace dravenlox::workbench {
 
 // What the rules look at: the file's bytes, our reader's parse of them, and
-// what the module's own load made of it.
-struct Look {
+// what the module's own load made of it, setting by setting (the positions
+// of each side without a value in the file among it).
+struct CheckInput {
     std::string_view bytes;
     const ini::Document& doc;
     const PluginSettings& settings;
     const TurnKeys& turn_keys;
-    // The positions each side without a value in the file.
-    const std::vector<std::int32_t>& missing_left;
-    const std::vector<std::int32_t>& missing_right;
+    const std::vector<CheckedSetting>& values;
 };
 
 // Every rule's warnings, in the order of the rules.
-void LookOver(const Look& look, std::vector<Warning>& warnings);
+void LookOver(const CheckInput& input, std::vector<Warning>& warnings);
 
 // Typed arguments, as the rules and the file checks give them.
 WarningArgument NumberArgument(const char* name, std::int64_t value);

@@ -1,18 +1,17 @@
 // Paths inside the tool are UTF-8 text, whatever the platform: a vehicle
 // folder may be named in any script. The file system gets them in its own
-// form (UTF-16 on Windows), never through the system's code page.
+// form (UTF-16 on Windows), never through the system's code page. Why a file
+// cannot be read is told in the reasons every part of Dravenlox shares
+// (settings/file_access.h).
 #pragma once
 
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <optional>
-#include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "messages.h"
+#include "settings/file_access.h"
 
 namespace dravenlox::workbench {
 
@@ -25,64 +24,25 @@ inline std::string Utf8FromPath(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-// Why the system would not let a file be used, in the few words an author
-// meets: each has a message of ours, in the tool's language (files.cpp).
-enum class Refusal { None, NotFound, PermissionDenied, IsFolder, NotPlain, InUse, TooLong, Other };
-struct SystemRefusal {
-    Refusal kind = Refusal::None;
-    std::string words; // the system's own, for Other
-};
 // What the last failed call of the C library or (on Windows) the system
-// said, as a refusal.
-SystemRefusal LastRefusal();
-SystemRefusal RefusalOf(const std::error_code& ec);
-// The refusal in the words of the message catalogues.
-Message RefusalMessage(const SystemRefusal& refusal);
+// said, as a reason of ours.
+ReadOutcome LastReadOutcome();
+ReadOutcome OutcomeOf(const std::error_code& ec);
+// The system's own words for a reason that is none of ours (Other).
+std::string SystemWords(const ReadOutcome& outcome);
+// The reason in the words of the message catalogues.
+Message ReasonMessage(const ReadOutcome& outcome);
 
-// What stands at a path, for telling an author why it cannot be used. A
-// path the system cannot even look at (too long, say) is Unknown: opening
-// it says why.
-enum class FileKind { Missing, Folder, NotPlain, Plain, Unknown };
-inline FileKind KindOf(const std::filesystem::path& path) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) {
-        return FileKind::Unknown;
-    }
-    if (!std::filesystem::exists(status)) {
-        return FileKind::Missing;
-    }
-    if (std::filesystem::is_directory(status)) {
-        return FileKind::Folder;
-    }
-    // A pipe or a device: opening it could wait for ever.
-    return std::filesystem::is_regular_file(status) ? FileKind::Plain : FileKind::NotPlain;
-}
+// What stands at a path, as far as it keeps a file from being read before
+// it is opened: nothing there, a folder, or no plain file (opening a pipe
+// could wait for ever). None for a plain file, and for a path the system
+// cannot look at (too long, say): opening it says why.
+FileFault FaultBeforeOpening(const std::filesystem::path& path);
 
-// The whole file, byte for byte, in one read: a stream copied piece by
-// piece costs a call into the page's file system for every few bytes in
-// the Lab. False when it cannot be read.
-inline bool ReadFile(const std::filesystem::path& path, std::string& bytes) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        return false; // LastRefusal() says why
-    }
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(bytes.data(), static_cast<std::streamsize>(size))) ||
-           size == 0;
-}
-
-// The whole file into `bytes`; or why it cannot be read: nothing there, a
-// folder, no plain file (opening it could wait for ever), or what the
-// system refused.
-std::optional<SystemRefusal> ReadFileOrRefusal(const std::filesystem::path& path,
-                                               std::string& bytes);
+// The whole file into `bytes`, byte for byte, in one read (a stream copied
+// piece by piece costs a call into the page's file system for every few
+// bytes in the Lab); or why it cannot be read.
+ReadOutcome ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
 
 // A folder of its own in the temporary folder, removed with everything in
 // it when the record goes.
@@ -91,22 +51,8 @@ struct ScratchFolder {
     ScratchFolder() = default;
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder() {
-        if (!path.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    }
+    ~ScratchFolder();
 };
-
-inline bool MakeScratchFolder(ScratchFolder& folder, std::error_code& ec) {
-    std::random_device random;
-    const auto base = std::filesystem::temp_directory_path(ec);
-    if (ec) {
-        return false;
-    }
-    folder.path = base / ("dravenlox-host-" + std::to_string(random()));
-    return std::filesystem::create_directories(folder.path, ec);
-}
+bool MakeScratchFolder(ScratchFolder& folder, std::error_code& ec);
 
 } // namespace dravenlox::workbench

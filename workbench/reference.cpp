@@ -2,6 +2,7 @@
 
 #include "key_names.h"
 
+#include "debug_capture.h"
 #include "files.h"
 #include "module_api.h"
 #include "settings/settings.h"
@@ -56,19 +57,18 @@ ToldCall Tell(ReferenceKey& ref, const Command& c, const std::string& module_sai
                     {{"notches", value}, {"emergency", std::to_string(rt.EmergencyBrake)}})};
     case Op::Initialize: {
         const std::filesystem::path settings = PathFromUtf8(ref.settings_file);
-        const SettingsFile file =
+        const ReadOutcome file =
             StartRun(ref.settings_file.empty() ? nullptr : settings.c_str(), ref.settings, rt);
         const std::initializer_list<std::pair<const char*, std::string>> reset = {
             {"reverser", std::to_string(kResetReverser)}, {"brake", std::to_string(kResetBrake)}};
         if (module_said.empty()) {
             return {Verbatim("initialize"),
-                    file.state == FileState::Read
-                        ? Msg("initialize: settings read; key off, reverser {reverser} and "
-                              "brake {brake} until reported",
-                              reset)
-                        : Msg("initialize: no settings file, defaults; key off, reverser "
-                              "{reverser} and brake {brake} until reported",
-                              reset)};
+                    file.Read() ? Msg("initialize: settings read; key off, reverser {reverser} and "
+                                      "brake {brake} until reported",
+                                      reset)
+                                : Msg("initialize: no settings file, defaults; key off, reverser "
+                                      "{reverser} and brake {brake} until reported",
+                                      reset)};
         }
         // What the module itself said it read (in its own words, the same
         // in every language). Its settings file is named as the author

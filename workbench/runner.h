@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "debug_capture.h"
 #include "keyswitch/keyswitch.h"
 #include "messages.h"
 #include "module_api.h"

@@ -5,8 +5,7 @@
 #include "key_names.h"
 #include "settings/ini_reader.h"
 #include "settings/settings.h"
-#include "settings_text.h"
-#include "windows_text.h"
+#include "system_text.h"
 
 namespace dravenlox::workbench {
 namespace {
@@ -221,17 +220,8 @@ std::string TextOfSession(std::string_view bytes) {
     if (bytes.starts_with(ini::kUtf8Mark)) {
         bytes.remove_prefix(ini::kUtf8Mark.size());
     }
-#ifdef _WIN32
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t n = Utf8Sequence(bytes.substr(i));
-        if (n == 0) {
-            // No UTF-8: ANSI, as Notepad saves it, in the system's code page.
-            return NarrowFrom(WideFrom(bytes, kSystemCodePage));
-        }
-        i += n;
-    }
-#endif
-    return std::string(bytes);
+    // No UTF-8: ANSI, as Notepad saves it, in the system's code page.
+    return Utf8FromSystemText(bytes);
 }
 
 bool ParseSession(std::string_view text, const std::string& file, std::vector<Command>& commands,

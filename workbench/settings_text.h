@@ -16,10 +16,6 @@
 
 namespace dravenlox::workbench {
 
-// The length of the UTF-8 sequence that starts `s`; 0 where there is none
-// (a stray byte, a sequence cut short or overlong, a surrogate).
-std::size_t Utf8Sequence(std::string_view s);
-
 // A line of a file, in bytes: where it starts, where its text ends, and
 // where the next line starts (after its line end).
 struct FileLine {

@@ -1,6 +1,5 @@
 #include "windows_text.h"
 
-#ifdef _WIN32
 #include <windows.h>
 
 namespace dravenlox::workbench {
@@ -31,4 +30,3 @@ std::string NarrowFrom(std::wstring_view text, unsigned code_page) {
 }
 
 } // namespace dravenlox::workbench
-#endif

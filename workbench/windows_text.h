@@ -1,9 +1,9 @@
 // Text between the tool's UTF-8 and what Windows hands out and takes in:
 // UTF-16, and narrow text in a code page (the system's, CP_ACP, for what a
-// module or a file spells in it). Windows only.
+// module or a file spells in it). Built for Windows only, and included only
+// by the files of Windows' own.
 #pragma once
 
-#ifdef _WIN32
 #include <string>
 #include <string_view>
 
@@ -21,4 +21,3 @@ std::wstring WideFrom(std::string_view text, unsigned code_page = kUtf8CodePage)
 std::string NarrowFrom(std::wstring_view text, unsigned code_page = kUtf8CodePage);
 
 } // namespace dravenlox::workbench
-#endif

@@ -20,7 +20,7 @@
 #include <unistd.h>
 #endif
 
-#include "check.h"
+#include "check_render.h"
 #include "console.h"
 #include "files.h"
 #include "interrupt.h"
@@ -35,6 +35,7 @@
 namespace fs = std::filesystem;
 using namespace dravenlox;
 using namespace dravenlox::workbench;
+using namespace dravenlox::loader;
 
 namespace {
 
@@ -273,9 +274,10 @@ bool ReadSession(Options& o, Session& session) {
         std::ostringstream s;
         s << std::cin.rdbuf();
         bytes = s.str();
-    } else if (auto why = ReadFileOrRefusal(PathFromUtf8(o.operand), bytes)) {
+    } else if (const ReadOutcome read = ReadWholeFile(PathFromUtf8(o.operand), bytes);
+               !read.Read()) {
         Complain(With(Msg("cannot read session {file}: {reason}", {{"file", o.operand}}), "reason",
-                      RefusalMessage(*why)));
+                      ReasonMessage(read)));
         return false;
     }
     SessionError error;
@@ -304,10 +306,10 @@ std::string ModuleToLoad(const Options& o, const Session& session, ScratchFolder
     // The author's file is read first, so that one they cannot read is told
     // as such, and not as a fault of the scratch folder.
     std::string bytes;
-    if (auto why = ReadFileOrRefusal(PathFromUtf8(o.settings), bytes)) {
+    if (const ReadOutcome read = ReadWholeFile(PathFromUtf8(o.settings), bytes); !read.Read()) {
         const Message unreadable =
             With(Msg("cannot read settings {file}: {reason}", {{"file", o.settings}}), "reason",
-                 RefusalMessage(*why));
+                 ReasonMessage(read));
         // A session's fault is told at its line.
         if (o.settings_line > 0) {
             std::cerr << "dravenlox-host: "
@@ -333,7 +335,7 @@ std::string ModuleToLoad(const Options& o, const Session& session, ScratchFolder
     if (ec) {
         Complain(With(Msg("cannot set up {folder} for {module}: {reason}",
                           {{"folder", Utf8FromPath(scratch.path)}, {"module", o.module}}),
-                      "reason", RefusalMessage(RefusalOf(ec))));
+                      "reason", ReasonMessage(OutcomeOf(ec))));
         return {};
     }
     return Utf8FromPath(scratch.path / module.filename());
@@ -470,8 +472,9 @@ int CheckFile(const Options& o) {
         }
         // A module the author named must be one: its folder's settings are
         // no answer for a typo.
-        if (const FileKind kind = KindOf(module); o.module_named && kind != FileKind::Plain) {
-            Complain(kind == FileKind::Folder
+        if (const FileFault fault = FaultBeforeOpening(module);
+            o.module_named && fault != FileFault::None) {
+            Complain(fault == FileFault::Folder
                          ? Msg("--module {module} is a folder: name the module file in it",
                                {{"module", o.module}})
                          : Msg("--module {module}: there is no such file", {{"module", o.module}}));
@@ -481,15 +484,15 @@ int CheckFile(const Options& o) {
     } else {
         path = Absolute(o.operand);
     }
-    const CheckReport report = workbench::CheckFile(path);
+    const CheckReport report = CheckSettingsFile(path);
     if (!report.Readable()) {
         if (o.json) {
-            PrintReport(report, std::cout, true);
+            PrintReportJson(report, std::cout);
         } else {
             std::cerr << "dravenlox-host: ";
-            PrintReport(report, std::cerr, false, g_language);
+            PrintReport(report, std::cerr, g_language);
             // Advice to put a file there is for a file that is not there.
-            if (o.operand.empty() && report.error == CheckReport::ReadError::Missing) {
+            if (o.operand.empty() && report.unread.fault == FileFault::Missing) {
                 std::cerr << Say(Msg("The module runs on its defaults without it. Put a {file} "
                                      "beside the module (the zip holds a starter file), or name "
                                      "one: dravenlox-host check FILE",
@@ -499,7 +502,11 @@ int CheckFile(const Options& o) {
         }
         return kError;
     }
-    PrintReport(report, std::cout, o.json, g_language);
+    if (o.json) {
+        PrintReportJson(report, std::cout);
+    } else {
+        PrintReport(report, std::cout, g_language);
+    }
     return report.warnings.empty() ? 0 : kFailed;
 }
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "check.h"
+#include "check_render.h"
+#include "files.h"
 #include "key_names.h"
-#include "settings_text.h"
-#include "windows_text.h"
+#include "printable.h"
 
 namespace dravenlox::workbench {
 namespace {
@@ -181,9 +181,9 @@ std::string ArgumentWords(const WarningArgument& a) {
     case Kind::Name:
         return a.text;
     case Kind::FileText:
-        return Shown(a.text);
+        return Printable(a.text);
     case Kind::Quoted:
-        return "'" + Shown(a.text) + "'";
+        return "'" + Printable(a.text) + "'";
     case Kind::Key:
         return KeyWithCode(static_cast<std::int32_t>(a.number));
     case Kind::Positions:
@@ -231,7 +231,7 @@ Json ArgumentJson(const WarningArgument& a) {
 Json ValueJson(const CheckedSetting& v) {
     Json value = {{"value", Words(ValueMessage(v), kEnglish)},
                   {"from", v.from_file ? "file" : "default"}};
-    if (v.kind == CheckedSetting::Kind::Table) {
+    if (v.row->kind == SettingKind::Table) {
         value["numbers"] = v.numbers;
         value["missing"] = v.missing;
     } else {
@@ -275,19 +275,6 @@ void PrintWarnings(const CheckReport& r, std::ostream& out, Language language) {
     }
 }
 
-#ifdef _WIN32
-bool IsUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = Utf8Sequence(s.substr(i));
-        if (n == 0) {
-            return false;
-        }
-        i += n;
-    }
-    return true;
-}
-#endif
-
 } // namespace
 
 const char* WarningCode(WarningId id) {
@@ -310,34 +297,27 @@ Message WarningMessage(const Warning& w) {
 }
 
 Message ValueMessage(const CheckedSetting& v) {
-    switch (v.kind) {
-    case CheckedSetting::Kind::Flag:
+    switch (v.row->kind) {
+    case SettingKind::Flag:
         return v.number != 0 ? Msg("1 (interlock on)") : Msg("0 (interlock off)");
-    case CheckedSetting::Kind::Key:
+    case SettingKind::TurnKey:
         return Verbatim(KeyWithCode(v.number));
-    case CheckedSetting::Kind::Table:
+    case SettingKind::Table:
         return Verbatim(List(v.numbers));
-    case CheckedSetting::Kind::Number:
+    case SettingKind::Count:
+    case SettingKind::Element:
         break;
     }
     return Verbatim(std::to_string(v.number));
 }
 
 Message ReadErrorMessage(const CheckReport& r) {
-    using E = CheckReport::ReadError;
-    switch (r.error) {
-    case E::Missing:
-        return RefusalMessage({Refusal::NotFound, {}});
-    case E::Folder:
-        return RefusalMessage({Refusal::IsFolder, {}});
-    case E::NotPlain:
-        return With(Msg("it cannot be opened: {reason}"), "reason",
-                    RefusalMessage({Refusal::NotPlain, {}}));
-    case E::CannotOpen:
-    case E::None:
-        break;
+    // No file there, or a folder: said as it is. Anything else kept the
+    // file from being opened.
+    if (r.unread.fault == FileFault::Missing || r.unread.fault == FileFault::Folder) {
+        return ReasonMessage(r.unread);
     }
-    return With(Msg("it cannot be opened: {reason}"), "reason", RefusalMessage(r.why));
+    return With(Msg("it cannot be opened: {reason}"), "reason", ReasonMessage(r.unread));
 }
 
 Json ReportJson(const CheckReport& r) {
@@ -369,12 +349,12 @@ Json ReportJson(const CheckReport& r) {
     return report;
 }
 
-void PrintReport(const CheckReport& r, std::ostream& out, bool json, Language language) {
-    if (json) {
-        // Warnings quote the file, which need not be UTF-8.
-        out << ReportJson(r).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
-        return;
-    }
+void PrintReportJson(const CheckReport& r, std::ostream& out) {
+    // Warnings quote the file, which need not be UTF-8.
+    out << ReportJson(r).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+}
+
+void PrintReport(const CheckReport& r, std::ostream& out, Language language) {
     if (!r.Readable()) {
         out << Words(Msg("cannot check {path}: {why}",
                          {{"path", r.path}, {"why", Words(ReadErrorMessage(r), language)}}),
@@ -385,42 +365,6 @@ void PrintReport(const CheckReport& r, std::ostream& out, bool json, Language la
     out << Words(Msg("settings read from {path}", {{"path", r.path}}), language) << '\n';
     PrintValues(r, out, language);
     PrintWarnings(r, out, language);
-}
-
-std::string Shown(std::string_view text) {
-    std::string decoded;
-#ifdef _WIN32
-    if (!IsUtf8(text)) {
-        // Not UTF-8: the system's code page, as Windows reads the file.
-        decoded = NarrowFrom(WideFrom(text, kSystemCodePage));
-        text = decoded;
-    }
-#endif
-    std::string out;
-    out.reserve(text.size());
-    auto escape = [&out](unsigned char c) {
-        char hex[5];
-        std::snprintf(hex, sizeof hex, "\\x%02X", c);
-        out += hex;
-    };
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t n = Utf8Sequence(text.substr(i));
-        // C1 controls (U+0080..U+009F) drive some terminals as well.
-        const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-        if (n == 0 || (n == 1 && (c < 0x20 || c == 0x7F))) {
-            escape(c);
-            ++i;
-        } else if (c1) {
-            escape(c);
-            escape(static_cast<unsigned char>(text[i + 1]));
-            i += 2;
-        } else {
-            out.append(text, i, n);
-            i += n;
-        }
-    }
-    return out;
 }
 
 } // namespace dravenlox::workbench

@@ -1,0 +1,77 @@
+#include <cwchar>
+#include <windows.h>
+
+#include "debug_capture.h"
+#include "windows_text.h"
+
+namespace dravenlox::workbench {
+namespace {
+
+// OutputDebugString raises one of these exceptions, with the text's length
+// and address; continuing the program tells it the text was taken.
+constexpr DWORD kDebugString = 0x40010006;     // DBG_PRINTEXCEPTION_C
+constexpr DWORD kDebugStringWide = 0x4001000A; // DBG_PRINTEXCEPTION_WIDE_C
+std::vector<std::string>* g_caught = nullptr;
+
+LONG CALLBACK OnDebugString(EXCEPTION_POINTERS* pointers) {
+    const EXCEPTION_RECORD* r = pointers->ExceptionRecord;
+    if (g_caught == nullptr || r->NumberParameters < 2 || r->ExceptionInformation[1] == 0 ||
+        (r->ExceptionCode != kDebugString && r->ExceptionCode != kDebugStringWide)) {
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    const auto length = static_cast<std::size_t>(r->ExceptionInformation[0]);
+    std::wstring wide;
+    if (r->ExceptionCode == kDebugStringWide) {
+        const auto* text = reinterpret_cast<const wchar_t*>(r->ExceptionInformation[1]);
+        wide.assign(text, wcsnlen(text, length));
+    } else {
+        // The narrow form is in the system's code page (Wine sends only it).
+        const auto* text = reinterpret_cast<const char*>(r->ExceptionInformation[1]);
+        wide = WideFrom(std::string_view(text, strnlen(text, length)), kSystemCodePage);
+    }
+    AddCaughtLines(NarrowFrom(wide), *g_caught);
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+struct Capture {
+    void* handler = nullptr;
+    std::vector<std::string> lines;
+};
+
+void StartCapture(Capture& c) {
+    g_caught = &c.lines;
+    c.handler = AddVectoredExceptionHandler(1, OnDebugString);
+}
+
+void StopCapture(Capture& c) {
+    if (c.handler != nullptr) {
+        RemoveVectoredExceptionHandler(c.handler);
+    }
+    g_caught = nullptr;
+}
+
+} // namespace
+
+void BeginDebugCapture(DebugCapture& capture) {
+    auto* c = new Capture;
+    capture.state = c;
+    StartCapture(*c);
+}
+
+std::vector<std::string> EndDebugCapture(DebugCapture& capture) {
+    auto* c = static_cast<Capture*>(capture.state);
+    capture.state = nullptr;
+    if (c == nullptr) {
+        return {};
+    }
+    StopCapture(*c);
+    std::vector<std::string> lines = std::move(c->lines);
+    delete c;
+    return lines;
+}
+
+std::string AsNarrowDebugText(const std::string& text) {
+    return NarrowFrom(WideFrom(NarrowFrom(WideFrom(text), kSystemCodePage), kSystemCodePage));
+}
+
+} // namespace dravenlox::workbench
