@@ -31,6 +31,7 @@ list(SORT catalogs)
 # labels, its reasons for a file it cannot read) are marked CatalogText("...").
 include(${PROJECT_SOURCE_DIR}/web/sources.cmake)
 file(GLOB message_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/workbench/*.cpp
+  ${PROJECT_SOURCE_DIR}/workbench/*.h
   ${PROJECT_SOURCE_DIR}/loader/*.cpp ${PROJECT_SOURCE_DIR}/tools/dravenlox-host/*.cpp
   ${PROJECT_SOURCE_DIR}/settings/file_access.cpp ${PROJECT_SOURCE_DIR}/settings/setting_table.h)
 list(APPEND message_sources ${DRAVENLOX_LAB_CORE_SOURCES} ${DRAVENLOX_LAB_PAGE_SOURCES})

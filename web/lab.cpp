@@ -12,13 +12,15 @@
 #include "host/module_state.h"
 #include "lab.h"
 #include "recording.h"
+#include "run_json.h"
+#include "run_words.h"
 #include "session.h"
 #include "settings/settings.h"
 
 namespace dravenlox::lab {
 
 std::string Dump(const Json& json) {
-    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return JsonLine(json);
 }
 
 // In one write: the page's file system answers each by a call of its own.
@@ -57,17 +59,8 @@ Lab::Lab() {
 void Lab::Fresh() {
     runner = Runner{};
     runner.api = &api;
-    runner.out = &out;
-    runner.err = &err;
-    runner.json = true;
-    runner.file = "lab";
     runner.reference.settings_file = kModuleSettings;
-    runner.kept = &frames;
-    // For "Save as session": what is run is kept as session lines.
-    runner.record = true;
-    runner.language = language;
-    out.str({});
-    err.str({});
+    recording = Recording{};
 }
 
 Lab& TheLab() {
@@ -76,16 +69,6 @@ Lab& TheLab() {
 }
 
 namespace {
-
-std::vector<std::string> Lines(std::ostringstream& stream) {
-    std::vector<std::string> lines;
-    std::istringstream in(stream.str());
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    stream.str({});
-    return lines;
-}
 
 Json Failed(const Message& error) {
     return {{"ok", false},
@@ -98,10 +81,10 @@ Json Failed(const Message& error) {
 Json RowLines(const LogRow& row, Language language) {
     Json lines = Json::array();
     if (row.notice) {
-        lines.push_back("! " + Words(*row.notice, language));
+        lines.push_back("! " + Words(NoticeMessage(), language));
     }
-    for (const Message& call : row.calls) {
-        lines.push_back(Words(call, language));
+    for (const CallRecord& call : row.calls) {
+        lines.push_back(Words(CallMessage(call, row.agrees), language));
     }
     return lines;
 }
@@ -128,17 +111,6 @@ Json AddRow(Lab& lab, LogRow row) {
             {"first", lab.log.front().id}};
 }
 
-// What the frames run by a call showed, in the page's language: for each,
-// its row of the log, the calls before it and the notice, if any.
-Json Shown(Lab& lab) {
-    Json shown = Json::array();
-    for (const FrameTold& f : lab.frames) {
-        shown.push_back(AddRow(lab, {0, false, f.notice, f.calls}));
-    }
-    lab.frames.clear();
-    return shown;
-}
-
 // A row of the log again, in the page's language now; null when it is no
 // longer kept.
 std::string Retell(double id) {
@@ -149,9 +121,47 @@ std::string Retell(double id) {
     return Dump(row == lab.log.end() ? Json() : RowLines(*row, lab.language));
 }
 
-// Carries out one session line. Answers {"ok", "error", "output", "shown"}:
-// output holds what dravenlox-host run --json prints for it, one JSON text a
-// line; shown, each frame's row of the log and its lines for the page.
+// What a call answers the page: the frames it ran (their JSON, as
+// dravenlox-host run --json prints them, and their rows of the log), the
+// last kLogRows of them only, with how many there were; the version asked
+// for; and the expectations that failed, in words.
+struct Answer {
+    std::deque<std::pair<Json, Json>> frames;
+    std::int64_t count = 0;
+    Json output = Json::array();
+    Json failed = Json::array();
+};
+
+void Take(Lab& lab, const RunRecord& record, Answer& answer) {
+    RecordRun(lab.recording, lab.runner, record);
+    switch (record.kind) {
+    case RecordKind::Frame: {
+        const FrameRecord& f = *record.frame;
+        ++answer.count;
+        answer.frames.emplace_back(
+            FrameJson(f), AddRow(lab, {0, false, f.first_disagreement, f.agrees, f.calls}));
+        if (answer.frames.size() > kLogRows) {
+            answer.frames.pop_front();
+        }
+        break;
+    }
+    case RecordKind::Version:
+        answer.output.push_back(JsonLine(VersionJson(record.version)));
+        break;
+    case RecordKind::Expectation:
+        if (!record.expectation.held) {
+            answer.failed.push_back(Words(FailureMessage(record.expectation, "lab"), lab.language));
+        }
+        break;
+    case RecordKind::Call:
+        break; // told with the frame after it
+    }
+}
+
+// Carries out one session line. Answers {"ok", "error", "output", "shown",
+// "frames", "failed"}: output holds the JSON texts of the frames (and a
+// version) as dravenlox-host run --json prints them, and shown each
+// frame's row of the log and its lines for the page.
 std::string Call(const std::string& line) {
     Lab& lab = TheLab();
     std::vector<Command> commands;
@@ -159,13 +169,28 @@ std::string Call(const std::string& line) {
     if (!ParseLine(line, commands, error)) {
         return Dump(Failed(error));
     }
+    Answer answer;
     for (const Command& c : commands) {
         if (c.op == Op::Settings) {
             return Dump(Failed(Msg("the Lab's settings are the text beside the key")));
         }
-        Execute(lab.runner, c);
+        Step step{c};
+        RunRecord record;
+        while (Next(lab.runner, step, record)) {
+            Take(lab, record, answer);
+        }
     }
-    return Dump({{"ok", true}, {"error", ""}, {"output", Lines(lab.out)}, {"shown", Shown(lab)}});
+    Json shown = Json::array();
+    for (auto& [frame, row] : answer.frames) {
+        answer.output.push_back(JsonLine(frame));
+        shown.push_back(std::move(row));
+    }
+    return Dump({{"ok", true},
+                 {"error", ""},
+                 {"output", answer.output},
+                 {"shown", shown},
+                 {"frames", answer.count},
+                 {"failed", answer.failed}});
 }
 
 // What the simulator does when a vehicle is loaded: the module loaded
@@ -178,34 +203,33 @@ std::string NewRun(int notches) {
     m.runtime = PluginRuntime{};
     lab.Fresh();
     for (const std::string& line :
-         {"vehicle " + std::to_string(notches), std::string("initialize")}) {
+         {SessionLine(Op::Vehicle, notches), SessionLine(Op::Initialize, 0)}) {
         std::vector<Command> commands;
         Message error;
         if (!ParseLine(line, commands, error)) {
             return Dump(Failed(error));
         }
-        Execute(lab.runner, commands.front());
-    }
-    LogRow start{0, true, std::nullopt, {}};
-    for (const ToldCall& call : lab.runner.calls) {
-        start.calls.push_back(call.told);
+        Step step{commands.front()};
+        RunRecord record;
+        while (Next(lab.runner, step, record)) {
+            RecordRun(lab.recording, lab.runner, record);
+        }
     }
     // They belong to no frame: the author's first frame starts from here.
+    LogRow start{0, true, false, true, std::move(lab.runner.calls)};
     lab.runner.calls.clear();
     return Dump({{"ok", true}, {"shown", AddRow(lab, std::move(start))}});
 }
 
 // The language of what the page shows: "en", or a catalogue's code.
 void SetLanguage(const std::string& code) {
-    Lab& lab = TheLab();
-    lab.language = LanguageOf(code);
-    lab.runner.language = lab.language;
+    TheLab().language = LanguageOf(code);
 }
 
 // Everything since the last Initialize as a session that replays it; empty
 // before the first.
 std::string SessionText() {
-    return RecordedSession(TheLab().runner.recording,
+    return RecordedSession(TheLab().recording,
                            {"Dravenlox Lab session: everything since the last Initialize, with a "
                             "check",
                             "after each frame. Replay it against the module with",

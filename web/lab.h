@@ -8,13 +8,12 @@
 #include <cstdint>
 #include <deque>
 #include <nlohmann/json.hpp>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "messages.h"
 #include "module_api.h"
+#include "recording.h"
 #include "runner.h"
 
 namespace dravenlox::lab {
@@ -32,24 +31,25 @@ void WriteFile(const char* path, const std::string& bytes);
 std::string BytesOf(const emscripten::val& array);
 emscripten::val ArrayOf(const std::string& bytes);
 
-// What a row of the page's log told, kept as messages rather than words:
-// the page tells its rows again when its language changes.
+// A row of the page's log, kept as records rather than words: the page
+// tells its rows again when its language changes.
 struct LogRow {
     std::int64_t id = 0;
-    bool start = false; // a run started, no frame
-    std::optional<Message> notice;
-    std::vector<Message> calls;
+    bool start = false;  // a run started, no frame
+    bool notice = false; // the first frame where the module did otherwise
+    bool agrees = true;  // what the reference key tells is true of the module
+    std::vector<CallRecord> calls;
 };
-// As many rows as the page's log shows.
+// As many rows as the page's log shows, and as many frames as a call
+// answers with: a 'frames' line of any length keeps no more.
 constexpr std::size_t kLogRows = 200;
 
 struct Lab {
     ModuleApi api;
     Runner runner;
-    std::ostringstream out;
-    std::ostringstream err;
-    std::vector<FrameTold> frames; // what the frames run by the last call told
-    Language language = kEnglish;  // of what the page shows; JSON stays English
+    // Everything since the last Initialize, for "Save as session".
+    Recording recording;
+    Language language = kEnglish; // of what the page shows; JSON stays English
     std::deque<LogRow> log;
     std::int64_t next_row = 0;
 

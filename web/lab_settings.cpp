@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <sstream>
 
 #include "check_render.h"
 #include "files.h"
@@ -163,6 +164,100 @@ std::string State() {
                  {"keys", keys}});
 }
 
+const char* KindName(SettingKind kind) {
+    switch (kind) {
+    case SettingKind::Flag:
+        return "flag";
+    case SettingKind::Count:
+        return "count";
+    case SettingKind::Element:
+        return "element";
+    case SettingKind::TurnKey:
+        return "key";
+    case SettingKind::Table:
+        return "table";
+    }
+    return "";
+}
+
+// The settings, as the module's one table of them names them, for the
+// page's form: section, key, kind, the range the module takes, its default
+// and its label in the page's language. A table names its count.
+std::string SettingRows() {
+    Json rows = Json::array();
+    for (const SettingRow& row : kSettingRows) {
+        Json r = {{"section", row.section},
+                  {"key", row.key},
+                  {"name", row.kind == SettingKind::Table
+                               ? std::string(row.section)
+                               : std::string(row.section) + "/" + row.key},
+                  {"kind", KindName(row.kind)},
+                  {"lowest", row.lowest},
+                  {"highest", row.highest},
+                  {"fallback", row.fallback},
+                  {"label", Words(MessageOf(row.label), TheLab().language)}};
+        if (row.count != nullptr) {
+            for (const SettingRow& count : kSettingRows) {
+                if (count.number == row.count) {
+                    r["count"] = std::string(count.section) + "/" + count.key;
+                }
+            }
+        }
+        rows.push_back(r);
+    }
+    return Dump(rows);
+}
+
+// A message in the page's language: its English text (the catalogues' key)
+// and its arguments, {name} filled in as the tool fills it.
+std::string Say(const std::string& text, const std::string& arguments) {
+    Message message{nullptr, {}, {}, {}};
+    message.id = text.c_str();
+    const Json values = Json::parse(arguments.empty() ? "{}" : arguments, nullptr, false);
+    std::vector<std::pair<std::string, std::string>> kept;
+    if (values.is_object()) {
+        for (const auto& [name, value] : values.items()) {
+            kept.emplace_back(name, value.is_string() ? value.get<std::string>() : value.dump());
+        }
+    }
+    for (const auto& [name, value] : kept) {
+        message.arguments.emplace_back(name.c_str(), value);
+    }
+    return Words(message, TheLab().language);
+}
+
+// A position of the key as authors name it, in the page's language.
+std::string PositionNamed(int position) {
+    return Words(PositionName(position), TheLab().language);
+}
+
+// The language of the page: the first of the browser's languages (a JSON
+// list, in order) that there is a catalogue for, chosen as the tool
+// chooses; "en" else.
+std::string ChooseLanguage(const std::string& wanted) {
+    const Json languages = Json::parse(wanted, nullptr, false);
+    if (languages.is_array()) {
+        for (const Json& language : languages) {
+            bool known = false;
+            const Language found =
+                LanguageOf(language.is_string() ? language.get<std::string>() : "", &known);
+            if (known) {
+                return std::string(CodeOf(found));
+            }
+        }
+    }
+    return "en";
+}
+
+// The languages of the page's switch: each code and the language's own name.
+std::string Languages() {
+    Json languages = Json::array({Json::array({"en", "English"})});
+    for (const Catalog& catalog : Catalogs()) {
+        languages.push_back(Json::array({catalog.code, catalog.name}));
+    }
+    return Dump(languages);
+}
+
 // The examples and the starter file built into the page.
 std::string Examples() {
     Json examples = Json::object();
@@ -199,4 +294,9 @@ EMSCRIPTEN_BINDINGS(dravenlox_lab_settings) {
     emscripten::function("beyondAscii", &BeyondAsciiIn);
     emscripten::function("state", &State);
     emscripten::function("examples", &Examples);
+    emscripten::function("settingRows", &SettingRows);
+    emscripten::function("say", &Say);
+    emscripten::function("positionName", &PositionNamed);
+    emscripten::function("chooseLanguage", &ChooseLanguage);
+    emscripten::function("languages", &Languages);
 }

@@ -6,7 +6,6 @@
 #include <tuple>
 #include <utility>
 
-#include "key_names.h"
 #include "reference.h"
 
 namespace dravenlox::workbench {
@@ -24,11 +23,11 @@ Seen SeenAs(const PluginRuntime& r) {
     return {r.KeyPosition, r.ClSoundCommand, r.OpSoundCommand, r.DriverReverser, r.DriverBrake};
 }
 
-Command Line(Op op, std::int32_t value, std::string text) {
+Command Line(Op op, std::int32_t value) {
     Command c;
     c.op = op;
     c.value = value;
-    c.text = std::move(text);
+    c.text = SessionLine(op, value);
     return c;
 }
 
@@ -36,13 +35,13 @@ Command Line(Op op, std::int32_t value, std::string text) {
 // turn: a frame, the reverser to neutral, the brake to emergency where the
 // interlock asks for it, and the turn keys.
 std::vector<Command> Moves(const PluginSettings& s, std::int32_t emergency) {
-    std::vector<Command> moves = {Line(Op::Frames, 1, "frame"), Line(Op::Reverser, 0, "reverser 0"),
-                                  Line(Op::Key, s.TurnLeft, "key " + KeyName(s.TurnLeft))};
+    std::vector<Command> moves = {Line(Op::Frames, 1), Line(Op::Reverser, 0),
+                                  Line(Op::Key, s.TurnLeft)};
     if (s.TurnRight != s.TurnLeft) {
-        moves.push_back(Line(Op::Key, s.TurnRight, "key " + KeyName(s.TurnRight)));
+        moves.push_back(Line(Op::Key, s.TurnRight));
     }
     if (s.ECB) {
-        moves.push_back(Line(Op::Brake, emergency, "brake " + std::to_string(emergency)));
+        moves.push_back(Line(Op::Brake, emergency));
     }
     return moves;
 }
@@ -61,7 +60,7 @@ void Apply(ReferenceKey& key, const Command& c) {
     if (c.op == Op::Frames) {
         Elapse(key.settings, key.runtime, nullptr, nullptr);
     } else {
-        Tell(key, c, {});
+        Carry(key, c);
     }
 }
 
@@ -117,22 +116,25 @@ ReachingLines LinesToReach(const PluginSettings& settings, std::optional<std::in
     return close_only ? *close_only : open_only ? *open_only : ReachingLines{};
 }
 
-std::string ExpectLine(const HandleOutput& handles, const HostArray& panel, const HostArray& sound,
-                       const PluginSettings& s, bool skip_close_sound, bool skip_open_sound) {
+std::string ExpectLine(const FrameRecord& frame, const PluginSettings& s, bool skip_close_sound,
+                       bool skip_open_sound) {
+    const HandleOutput& handles = frame.handles;
+    const Elements& panel = frame.panel;
+    const Elements& sound = frame.sound;
     std::string line = "expect brake=" + std::to_string(handles.Brake) +
                        " power=" + std::to_string(handles.Power) +
                        " reverser=" + std::to_string(handles.Reverser);
-    for (std::size_t i = 0; i < panel.size(); ++i) {
-        if (panel[i] != kUnwrittenMarker) {
-            line += " panel[" + std::to_string(i) + "]=" + std::to_string(panel[i]);
+    for (std::size_t i = 0; i < panel.values.size(); ++i) {
+        if (panel.written[i]) {
+            line += " panel[" + std::to_string(i) + "]=" + std::to_string(panel.values[i]);
         }
     }
     if (s.KeySwState >= 0 && s.KeySwState < kHostArrayLength &&
-        panel[static_cast<std::size_t>(s.KeySwState)] == kUnwrittenMarker) {
+        !panel.written[static_cast<std::size_t>(s.KeySwState)]) {
         line += " panel[" + std::to_string(s.KeySwState) + "]=-";
     }
-    for (std::size_t i = 0; i < sound.size(); ++i) {
-        if (sound[i] == kUnwrittenMarker) {
+    for (std::size_t i = 0; i < sound.values.size(); ++i) {
+        if (!sound.written[i]) {
             continue;
         }
         // The opening command wins an element both sounds share.
@@ -140,7 +142,7 @@ std::string ExpectLine(const HandleOutput& handles, const HostArray& panel, cons
         if (open ? skip_open_sound : skip_close_sound) {
             continue;
         }
-        line += " sound[" + std::to_string(i) + "]=" + std::to_string(sound[i]);
+        line += " sound[" + std::to_string(i) + "]=" + std::to_string(sound.values[i]);
     }
     return line;
 }
@@ -164,8 +166,7 @@ void RecordCall(Recording& r, const std::string& line) {
     r.lines += line + "\n";
 }
 
-void RecordFrame(Recording& r, const HandleOutput& handles, const HostArray& panel,
-                 const HostArray& sound) {
+void RecordFrame(Recording& r, const FrameRecord& frame) {
     if (!r.started) {
         return;
     }
@@ -173,8 +174,8 @@ void RecordFrame(Recording& r, const HandleOutput& handles, const HostArray& pan
     if (first) {
         r.reach = LinesToReach(r.settings, r.vehicle, r.close_sound, r.open_sound);
     }
-    std::string expect = ExpectLine(handles, panel, sound, r.settings, first && !r.reach->close,
-                                    first && !r.reach->open);
+    std::string expect =
+        ExpectLine(frame, r.settings, first && !r.reach->close, first && !r.reach->open);
     // A frame like the ones before it adds to their count, up to what a
     // 'frames' line takes.
     if (r.repeats > 0 && r.repeats < std::numeric_limits<std::int32_t>::max() &&
@@ -185,6 +186,19 @@ void RecordFrame(Recording& r, const HandleOutput& handles, const HostArray& pan
     r.lines += FramesRun(r);
     r.repeated = std::move(expect);
     r.repeats = 1;
+}
+
+void RecordRun(Recording& recording, const Runner& runner, const RunRecord& record) {
+    if (record.kind == RecordKind::Frame) {
+        RecordFrame(recording, *record.frame);
+    } else if (record.kind == RecordKind::Call && record.call->command.op == Op::Initialize) {
+        // The sound commands live on through an initialize: a session that
+        // replays this run must start from them.
+        StartRecording(recording, runner.vehicle, record.call->close_sound, record.call->open_sound,
+                       runner.reference.settings);
+    } else if (record.kind == RecordKind::Call) {
+        RecordCall(recording, SessionLine(record.call->command.op, record.call->command.value));
+    }
 }
 
 std::string RecordedSession(const Recording& r, const std::vector<std::string>& header) {

@@ -15,9 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "contract/host_records.h"
 #include "keyswitch/keyswitch.h"
-#include "reference.h"
+#include "runner.h"
 
 namespace dravenlox::workbench {
 
@@ -62,8 +61,10 @@ void StartRecording(Recording& recording, std::optional<std::int32_t> vehicle,
 // A call, as its session line.
 void RecordCall(Recording& recording, const std::string& line);
 // A frame, by what the module made of it.
-void RecordFrame(Recording& recording, const HandleOutput& handles, const HostArray& panel,
-                 const HostArray& sound);
+void RecordFrame(Recording& recording, const FrameRecord& frame);
+// A record of a run: an initialize starts the recording afresh, another
+// call and a frame are recorded; the rest are no part of a session.
+void RecordRun(Recording& recording, const Runner& runner, const RunRecord& record);
 
 // The session: `header` (comment lines, each without its '#') first. Empty
 // when nothing was recorded.
@@ -72,7 +73,7 @@ std::string RecordedSession(const Recording& recording, const std::vector<std::s
 // The expect line that checks everything a frame shows: the handles, each
 // element written, and the panel element left unwritten where the key
 // writes none. The sound element of a command to skip is left out.
-std::string ExpectLine(const HandleOutput& handles, const HostArray& panel, const HostArray& sound,
-                       const PluginSettings& settings, bool skip_close_sound, bool skip_open_sound);
+std::string ExpectLine(const FrameRecord& frame, const PluginSettings& settings,
+                       bool skip_close_sound, bool skip_open_sound);
 
 } // namespace dravenlox::workbench

@@ -1,146 +1,146 @@
 #include "reference.h"
 
-#include "key_names.h"
+#include <algorithm>
+#include <filesystem>
+#include <vector>
 
 #include "debug_capture.h"
 #include "files.h"
-#include "module_api.h"
-#include "settings/settings.h"
 
 namespace dravenlox::workbench {
-Message DescribeKeyDown(const PluginSettings& settings, const PluginRuntime& before,
-                        const PluginRuntime& after, std::int32_t key) {
-    const std::string name = KeyName(key);
-    const bool left = key == settings.TurnLeft;
-    const bool right = key == settings.TurnRight;
-    if (!left && !right) {
-        return Msg("key {key}: not a turn key", {{"key", name}});
-    }
-    // The key switch's own rule decides; the words only say which part of
-    // it stood in the way.
-    if (!TurnAllowed(settings, before)) {
-        if (before.DriverReverser != 0) {
-            return Msg("key {key}: refused, reverser not in neutral ({reverser})",
-                       {{"key", name}, {"reverser", std::to_string(before.DriverReverser)}});
+namespace {
+
+// The module's own line with the names it holds made whole: its settings
+// file named as the author knows it, not by the folder the tool chose for a
+// copy; it and the module's own name whole where the debug channel lost
+// what the code page cannot spell.
+std::string WithNamesWhole(const ReferenceKey& ref, std::string said) {
+    const std::pair<const std::string&, const std::string&> names[] = {
+        {ref.settings_file, ref.settings_named_as}, {ref.module_file, ref.module_file}};
+    for (const auto& [name, shown] : names) {
+        for (const std::string& form : {name, AsNarrowDebugText(name)}) {
+            if (form.empty() || form == shown) {
+                continue;
+            }
+            for (std::size_t at = said.find(form); at != std::string::npos;
+                 at = said.find(form, at + shown.size())) {
+                said.replace(at, form.size(), shown);
+            }
         }
-        return Msg("key {key}: refused, brake {brake} is not emergency ({emergency}) and the "
-                   "interlock is on",
-                   {{"key", name},
-                    {"brake", std::to_string(before.DriverBrake)},
-                    {"emergency", std::to_string(before.EmergencyBrake)}});
     }
-    const Message from = PositionName(before.KeyPosition);
-    const Message to = PositionName(after.KeyPosition);
-    if (left && right) {
-        return With(With(Msg("key {key}: turned left, then right: {from} -> {to}", {{"key", name}}),
-                         "from", from),
-                    "to", to);
-    }
-    if (before.KeyPosition == after.KeyPosition) {
-        return With(
-            left ? Msg("key {key}: held at {position}, the last left position", {{"key", name}})
-                 : Msg("key {key}: held at {position}, the last right position", {{"key", name}}),
-            "position", from);
-    }
-    return With(With(Msg("key {key}: turned {from} -> {to}", {{"key", name}}), "from", from), "to",
-                to);
+    return said;
 }
 
-ToldCall Tell(ReferenceKey& ref, const Command& c, const std::string& module_said) {
+} // namespace
+
+void TellKeyDown(const PluginSettings& settings, const PluginRuntime& before,
+                 const PluginRuntime& after, CallRecord& call) {
+    const std::int32_t key = call.command.value;
+    const bool left = key == settings.TurnLeft;
+    const bool right = key == settings.TurnRight;
+    call.from = before.KeyPosition;
+    call.to = after.KeyPosition;
+    call.reverser = before.DriverReverser;
+    call.brake = before.DriverBrake;
+    call.emergency = before.EmergencyBrake;
+    // The key switch's own rule decides; the outcome only says which part
+    // of it stood in the way.
+    if (!left && !right) {
+        call.outcome = Outcome::NotATurnKey;
+    } else if (!TurnAllowed(settings, before)) {
+        call.outcome =
+            before.DriverReverser != 0 ? Outcome::RefusedReverser : Outcome::RefusedBrake;
+    } else if (left && right) {
+        call.outcome = Outcome::TurnedLeftThenRight;
+    } else if (before.KeyPosition == after.KeyPosition) {
+        call.outcome = left ? Outcome::HeldLeft : Outcome::HeldRight;
+    } else {
+        call.outcome = Outcome::Turned;
+    }
+}
+
+CallRecord Carry(ReferenceKey& ref, const Command& c, const std::string& module_said) {
     PluginRuntime& rt = ref.runtime;
-    const std::string value = std::to_string(c.value);
+    CallRecord call;
+    call.command = c;
     switch (c.op) {
     case Op::Vehicle:
         SetVehicleSpec(rt, VehicleSpec{c.value, {}});
-        return {Verbatim("vehicle " + value),
-                Msg("vehicle {notches}: emergency brake is {emergency}",
-                    {{"notches", value}, {"emergency", std::to_string(rt.EmergencyBrake)}})};
+        call.outcome = Outcome::Emergency;
+        call.emergency = rt.EmergencyBrake;
+        break;
     case Op::Initialize: {
+        call.close_sound = rt.ClSoundCommand;
+        call.open_sound = rt.OpSoundCommand;
         const std::filesystem::path settings = PathFromUtf8(ref.settings_file);
-        const ReadOutcome file =
+        const ReadOutcome read =
             StartRun(ref.settings_file.empty() ? nullptr : settings.c_str(), ref.settings, rt);
-        const std::initializer_list<std::pair<const char*, std::string>> reset = {
-            {"reverser", std::to_string(kResetReverser)}, {"brake", std::to_string(kResetBrake)}};
-        if (module_said.empty()) {
-            return {Verbatim("initialize"),
-                    file.Read() ? Msg("initialize: settings read; key off, reverser {reverser} and "
-                                      "brake {brake} until reported",
-                                      reset)
-                                : Msg("initialize: no settings file, defaults; key off, reverser "
-                                      "{reverser} and brake {brake} until reported",
-                                      reset)};
+        if (!module_said.empty()) {
+            call.outcome = Outcome::ModuleSaid;
+            call.said = WithNamesWhole(ref, module_said);
+        } else {
+            call.outcome = read.Read() ? Outcome::SettingsRead : Outcome::NoSettings;
         }
-        // What the module itself said it read (in its own words, the same
-        // in every language). Its settings file is named as the author
-        // knows it, not by the folder the tool chose for a copy; it and the
-        // module's own name are whole where the debug channel lost what
-        // the code page cannot spell.
-        std::string said = module_said;
-        const std::pair<const std::string&, const std::string&> names[] = {
-            {ref.settings_file, ref.settings_shown_as}, {ref.module_file, ref.module_file}};
-        for (const auto& [name, shown] : names) {
-            for (const std::string& form : {name, AsNarrowDebugText(name)}) {
-                if (form.empty() || form == shown) {
-                    continue;
-                }
-                for (std::size_t at = said.find(form); at != std::string::npos;
-                     at = said.find(form, at + shown.size())) {
-                    said.replace(at, form.size(), shown);
-                }
-            }
-        }
-        return {Verbatim("initialize: " + said),
-                Msg("initialize: {said}; key off, reverser {reverser} and brake {brake} until "
-                    "reported",
-                    {{"said", said},
-                     {"reverser", std::to_string(kResetReverser)},
-                     {"brake", std::to_string(kResetBrake)}})};
+        break;
     }
     case Op::Power:
         SetPower(rt, c.value);
-        return {Verbatim("power " + value), Verbatim("power " + value)};
+        break;
     case Op::Brake:
         SetBrake(rt, c.value);
-        return {Verbatim("brake " + value),
-                c.value == rt.EmergencyBrake ? Msg("brake {brake} (emergency)", {{"brake", value}})
-                                             : Verbatim("brake " + value)};
-    case Op::Reverser: {
-        SetReverser(rt, c.value);
+        call.emergency = rt.EmergencyBrake;
+        call.outcome = c.value == rt.EmergencyBrake ? Outcome::Emergency : Outcome::Plain;
+        break;
+    case Op::Reverser:
         // Neutral is the simulator's own meaning of 0, whatever the module.
-        const Message told = c.value == 0
-                                 ? Msg("reverser {reverser} (neutral)", {{"reverser", value}})
-                                 : Verbatim("reverser " + value);
-        return {told, told};
-    }
+        SetReverser(rt, c.value);
+        call.outcome = c.value == 0 ? Outcome::Neutral : Outcome::Plain;
+        break;
     case Op::Key: {
         const PluginRuntime before = rt;
         KeyDown(ref.settings, rt, c.value);
-        return {Verbatim("key " + KeyName(c.value)),
-                DescribeKeyDown(ref.settings, before, rt, c.value)};
+        TellKeyDown(ref.settings, before, rt, call);
+        break;
     }
     case Op::KeyUp:
-        return {
-            Verbatim("keyup " + KeyName(c.value)),
-            Msg("keyup {key}: no effect (a turn is on the press)", {{"key", KeyName(c.value)}})};
+        call.outcome = Outcome::NoEffect;
+        break;
     case Op::Frames:
     case Op::Version:
     case Op::Expect:
     case Op::Settings:
         break;
     }
-    return {Verbatim(c.text), Verbatim(c.text)};
+    return call;
 }
 
-bool SameFrame(ReferenceKey& ref, const HandleOutput& handles, const HostArray& panel,
-               const HostArray& sound) {
+std::int32_t UnwrittenMark(const PluginSettings& settings) {
+    // The panel values the settings hold, and the sound commands: the lowest
+    // number none of them is.
+    std::vector<std::int32_t> written(settings.KeyIndexLeft);
+    written.insert(written.end(), settings.KeyIndexRight.begin(), settings.KeyIndexRight.end());
+    std::sort(written.begin(), written.end());
+    std::int32_t mark = kLowestValue;
+    for (const std::int32_t value : written) {
+        if (value == mark) {
+            ++mark;
+        } else if (value > mark) {
+            break;
+        }
+    }
+    return mark;
+}
+
+bool SameFrame(ReferenceKey& ref, std::int32_t mark, const HandleOutput& handles,
+               const Elements& panel, const Elements& sound) {
     HostArray own_panel;
     HostArray own_sound;
-    own_panel.fill(kUnwrittenMarker);
-    own_sound.fill(kUnwrittenMarker);
+    own_panel.fill(mark);
+    own_sound.fill(mark);
     const HandleOutput own = Elapse(ref.settings, ref.runtime, own_panel.data(), own_sound.data());
     return own.Brake == handles.Brake && own.Power == handles.Power &&
-           own.Reverser == handles.Reverser && own.Extra == handles.Extra && own_panel == panel &&
-           own_sound == sound;
+           own.Reverser == handles.Reverser && own.Extra == handles.Extra &&
+           own_panel == panel.values && own_sound == sound.values;
 }
 
 } // namespace dravenlox::workbench

@@ -1,74 +1,76 @@
-// Carries out session commands through a loaded module and reports frames.
+// Carries out session commands through a loaded module, beside the
+// reference key, and gives what happened as records: each call and what it
+// did, each frame, each expectation checked, the module's version. The
+// tool's text and JSON and the Lab's page each put the records into words
+// of their own (run_words.h, run_json.h); the runner holds no stream.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <ostream>
-#include <string>
 #include <vector>
 
-#include "debug_capture.h"
-#include "keyswitch/keyswitch.h"
-#include "messages.h"
 #include "module_api.h"
-#include "recording.h"
 #include "reference.h"
 #include "session.h"
 
 namespace dravenlox::workbench {
 
-// What a log tells of a frame: the calls made since the frame before, and
-// what they did, and a notice, if one was said there.
-struct FrameTold {
-    std::optional<Message> notice;
-    std::vector<Message> calls;
+struct FrameRecord {
+    std::int64_t number = 0; // from 1
+    HandleOutput handles{};
+    Elements panel;
+    Elements sound;
+    // Whether the reference key did what the module did up to this frame,
+    // and whether this is the first frame where it did not: what it tells
+    // of the calls is true only while it agrees.
+    bool agrees = true;
+    bool first_disagreement = false;
+    std::vector<CallRecord> calls; // made since the frame before
 };
 
-// The frame just run: what the runner prints of it and checks against.
-struct FrameResult {
-    int number = 0;
-    std::vector<Message> calls; // made since the frame before, and what they did
-    // Said once, at the first frame where the module did otherwise than the
-    // reference key switch.
-    std::optional<Message> notice;
-    HandleOutput handles{};
-    HostArray panel{};
-    HostArray sound{};
+struct ExpectationRecord {
+    const Command* command = nullptr;      // the expect line
+    const Expectation* expected = nullptr; // one name=value of it
+    std::int64_t frame = 0;
+    bool held = false;
+    std::int32_t actual = 0;
+    bool actual_written = true; // for an element: whether the frame wrote it
+};
+
+enum class RecordKind : std::uint8_t { Call, Frame, Expectation, Version };
+
+// One record; what it points to lives in the runner or the step until the
+// next record is asked for.
+struct RunRecord {
+    RecordKind kind = RecordKind::Call;
+    const CallRecord* call = nullptr;
+    const FrameRecord* frame = nullptr;
+    ExpectationRecord expectation;
+    std::int32_t version = 0;
 };
 
 struct Runner {
     const ModuleApi* api = nullptr;
-    std::ostream* out = nullptr;  // frames and versions
-    std::ostream* err = nullptr;  // failed expectations
-    bool json = false;            // JSON is English in any language
-    Language language = kEnglish; // of the table and the words
-    std::string file = "session"; // for messages
     ReferenceKey reference;
-    int frames = 0;
-    int expectations = 0; // checked, one per name=value
-    int failures = 0;
-    bool header_printed = false;
-    FrameResult last;
-    std::vector<ToldCall> calls; // since the last frame
-    std::optional<std::int32_t> vehicle;
-    // A run keeps no frame but the last. Only when asked does it record
-    // what is run, as session lines (the Lab's "Save as session"); the
-    // tool never writes a session.
-    bool record = false;
-    Recording recording;
-    // Where what is told of each frame is kept as well, when the caller
-    // wants it (the Lab's log), until the caller takes it.
-    std::vector<FrameTold>* kept = nullptr;
-    // Asked between frames of a long 'frames' line, when set: true ends
-    // the line early (the tool's Ctrl+C).
-    bool (*stopped)() = nullptr;
+    // What elements hold before a frame: the module overwrites those it
+    // writes. Chosen afresh at each initialize from the settings read.
+    std::int32_t mark = kLowestValue;
+    std::optional<std::int32_t> vehicle; // the last one reported
+    std::int64_t frames = 0;
+    std::int64_t expectations = 0; // checked, one per name=value
+    std::int64_t failures = 0;
+    std::vector<CallRecord> calls; // made since the last frame
+    FrameRecord last;
 };
 
-// Carries out one command. Failed expectations are counted in the runner.
-void Execute(Runner& runner, const Command& command);
+// One command being carried out, a record at a time: a 'frames' line of
+// any length keeps one frame, and may be left between two of them.
+struct Step {
+    Command command;
+    std::int64_t done = 0;
+};
 
-// How the session went, in one line: "7 frames run, all 12 expectations
-// held", "7 frames run, 2 of 12 expectations failed".
-std::string Summary(const Runner& runner, Language language);
+// The next record of the step, into `record`; false when the step is done.
+bool Next(Runner& runner, Step& step, RunRecord& record);
 
 } // namespace dravenlox::workbench

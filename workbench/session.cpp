@@ -10,18 +10,10 @@
 namespace dravenlox::workbench {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-    const auto b = s.find_first_not_of(" \t\r");
-    if (b == std::string_view::npos) {
-        return {};
-    }
-    return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
-}
-
 std::vector<std::string_view> SplitWords(std::string_view s) {
     std::vector<std::string_view> words;
     while (true) {
-        s = Trim(s);
+        s = TrimSpaces(s);
         if (s.empty()) {
             return words;
         }
@@ -92,17 +84,26 @@ bool ParseExpectation(std::string_view word, Expectation& e, Message& error) {
 // the line is the file name and folders are named so ("Train #2"); anywhere
 // on other lines, as no number, key name or expectation holds one.
 std::string_view WithoutComment(std::string_view line) {
-    line = Trim(line);
+    line = TrimSpaces(line);
     if (line.empty() || line.starts_with('#')) {
         return {};
     }
-    if (line.substr(0, std::min(line.find_first_of(" \t"), line.size())) == "settings") {
+    const Verb* verb = FindVerb(line.substr(0, std::min(line.find_first_of(" \t"), line.size())));
+    if (verb != nullptr && verb->takes == Takes::File) {
         return line;
     }
-    return Trim(line.substr(0, line.find('#')));
+    return TrimSpaces(line.substr(0, line.find('#')));
 }
 
 } // namespace
+
+std::string_view TrimSpaces(std::string_view s) {
+    const auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string_view::npos) {
+        return {};
+    }
+    return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
 
 bool ParseKey(std::string_view word, std::int32_t& code) {
     if (const auto named = KeyCodeFromName(word)) {
@@ -112,6 +113,40 @@ bool ParseKey(std::string_view word, std::int32_t& code) {
     return ParseNumber(word, code) && code >= 0 && code <= kLastKeyCode;
 }
 
+namespace {
+
+// The argument of a verb that takes one word, into `c`.
+bool ParseArgument(const Verb& verb, std::string_view word, Command& c, Message& error) {
+    switch (verb.takes) {
+    case Takes::Number:
+    case Takes::Count:
+        if (!ParseNumber(word, c.value)) {
+            error = Msg("'{word}' is not a whole number", {{"word", std::string(word)}});
+            return false;
+        }
+        if (verb.takes == Takes::Count && c.value < 1) {
+            error = Msg("'{verb}' takes a count of at least 1", {{"verb", verb.name}});
+            return false;
+        }
+        return true;
+    case Takes::Key:
+        if (!ParseKey(word, c.value)) {
+            error = With(Msg("'{word}' is no key: use a key name ({names}) or a code 0 to {last}",
+                             {{"word", std::string(word)}, {"last", std::to_string(kLastKeyCode)}}),
+                         "names", KeyNameList());
+            return false;
+        }
+        return true;
+    case Takes::Nothing:
+    case Takes::File:
+    case Takes::Expectations:
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ParseLine(std::string_view line, std::vector<Command>& commands, Message& error) {
     line = WithoutComment(line);
     const auto words = SplitWords(line);
@@ -120,75 +155,28 @@ bool ParseLine(std::string_view line, std::vector<Command>& commands, Message& e
     }
     Command c;
     c.text = std::string(line);
-    const std::string_view verb = words[0];
-    if (verb == "settings") {
-        c.op = Op::Settings;
-        c.file = std::string(Trim(line.substr(verb.size())));
-        if (c.file.empty()) {
-            error = Msg("'settings' takes a file name");
-            return false;
-        }
-        commands.push_back(std::move(c));
-        return true;
+    const Verb* verb = FindVerb(words[0]);
+    if (verb == nullptr) {
+        error = Msg("unknown command '{verb}' (known: {verbs})",
+                    {{"verb", std::string(words[0])}, {"verbs", VerbNames()}});
+        return false;
     }
-    const auto arguments = words.size() - 1;
-    auto want = [&](std::size_t n) {
-        if (arguments != n) {
-            error = n == 0 ? Msg("'{verb}' takes no argument", {{"verb", std::string(verb)}})
-                           : Msg("'{verb}' takes one argument", {{"verb", std::string(verb)}});
+    c.op = verb->op;
+    c.value = verb->value;
+    const std::size_t arguments = words.size() - 1;
+    switch (verb->takes) {
+    case Takes::File:
+        c.file = std::string(TrimSpaces(line.substr(words[0].size())));
+        if (c.file.empty()) {
+            error = Msg("'{verb}' takes a file name", {{"verb", verb->name}});
             return false;
         }
-        return true;
-    };
-    auto number = [&](std::int32_t& out) {
-        if (!ParseNumber(words[1], out)) {
-            error = Msg("'{word}' is not a whole number", {{"word", std::string(words[1])}});
-            return false;
-        }
-        return true;
-    };
-    if (verb == "initialize" || verb == "version" || verb == "frame") {
-        if (!want(0)) {
-            return false;
-        }
-        c.op =
-            verb == "initialize" ? Op::Initialize : (verb == "version" ? Op::Version : Op::Frames);
-        c.value = 1;
-    } else if (verb == "vehicle" || verb == "power" || verb == "brake" || verb == "reverser") {
-        if (!want(1) || !number(c.value)) {
-            return false;
-        }
-        c.op = verb == "vehicle" ? Op::Vehicle
-               : verb == "power" ? Op::Power
-               : verb == "brake" ? Op::Brake
-                                 : Op::Reverser;
-    } else if (verb == "frames") {
-        if (!want(1) || !number(c.value)) {
-            return false;
-        }
-        if (c.value < 1) {
-            error = Msg("'frames' takes a count of at least 1");
-            return false;
-        }
-        c.op = Op::Frames;
-    } else if (verb == "key" || verb == "keyup") {
-        if (!want(1)) {
-            return false;
-        }
-        if (!ParseKey(words[1], c.value)) {
-            error =
-                With(Msg("'{word}' is no key: use a key name ({names}) or a code 0 to {last}",
-                         {{"word", std::string(words[1])}, {"last", std::to_string(kLastKeyCode)}}),
-                     "names", KeyNameList());
-            return false;
-        }
-        c.op = verb == "key" ? Op::Key : Op::KeyUp;
-    } else if (verb == "expect") {
+        break;
+    case Takes::Expectations:
         if (arguments == 0) {
-            error = Msg("'expect' needs at least one name=value");
+            error = Msg("'{verb}' needs at least one name=value", {{"verb", verb->name}});
             return false;
         }
-        c.op = Op::Expect;
         for (std::size_t i = 1; i < words.size(); ++i) {
             Expectation e;
             if (!ParseExpectation(words[i], e, error)) {
@@ -196,11 +184,24 @@ bool ParseLine(std::string_view line, std::vector<Command>& commands, Message& e
             }
             c.expects.push_back(e);
         }
-    } else {
-        error = Msg("unknown command '{verb}' (known: settings, vehicle, initialize, power, brake, "
-                    "reverser, key, keyup, frame, frames, version, expect)",
-                    {{"verb", std::string(verb)}});
-        return false;
+        break;
+    case Takes::Nothing:
+        if (arguments != 0) {
+            error = Msg("'{verb}' takes no argument", {{"verb", verb->name}});
+            return false;
+        }
+        break;
+    case Takes::Number:
+    case Takes::Count:
+    case Takes::Key:
+        if (arguments != 1) {
+            error = Msg("'{verb}' takes one argument", {{"verb", verb->name}});
+            return false;
+        }
+        if (!ParseArgument(*verb, words[1], c, error)) {
+            return false;
+        }
+        break;
     }
     commands.push_back(std::move(c));
     return true;
@@ -231,9 +232,8 @@ bool ParseSession(std::string_view text, const std::string& file, std::vector<Co
     bool framed = false;
     while (!text.empty()) {
         ++line_number;
-        const auto end = std::min(text.find('\n'), text.size());
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
+        // Lines end as in a settings file: at CR, LF or CR LF.
+        const std::string_view line = ini::NextLine(text);
         const std::size_t before = commands.size();
         error.file = file;
         error.line = line_number;

@@ -7,22 +7,9 @@
 #include <vector>
 
 #include "messages.h"
+#include "session_verbs.h"
 
 namespace dravenlox::workbench {
-
-enum class Op {
-    Vehicle,
-    Initialize,
-    Power,
-    Brake,
-    Reverser,
-    Key,
-    KeyUp,
-    Frames,
-    Version,
-    Expect,
-    Settings, // not a call: the settings file the session runs with
-};
 
 struct Expectation {
     enum class Field { Brake, Power, Reverser, Panel, Sound };
@@ -57,16 +44,20 @@ struct SessionError {
 // "FILE:LINE: why", in `language`.
 std::string Words(const SessionError& error, Language language);
 
-// Parses a whole session, stopping at the first error. A 'settings' line
-// may come once, before any call.
 // A session file's bytes as text (UTF-8), as Notepad may save them: UTF-8
 // with or without its byte order mark, UTF-16 either way with its mark,
 // and ANSI in the system's code page (on Windows; elsewhere bytes that are
 // no UTF-8 stay as they are).
 std::string TextOfSession(std::string_view bytes);
 
+// Parses a whole session, stopping at the first error. A 'settings' line
+// may come once, before any call.
 bool ParseSession(std::string_view text, const std::string& file, std::vector<Command>& commands,
                   SessionError& error);
+
+// A session's words without the blanks around them: spaces, tabs, and a
+// CR left of a CR LF line end.
+std::string_view TrimSpaces(std::string_view s);
 
 // A key as a session names it: a key name (E, A1, ...) or a code 0..15.
 bool ParseKey(std::string_view word, std::int32_t& code);

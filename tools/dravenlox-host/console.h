@@ -3,11 +3,11 @@
 // which older consoles get wrong for UTF-8 and Wine does not follow at all.
 #pragma once
 
-namespace dravenlox::workbench {
+namespace dravenlox::tool {
 
 // Sends std::cout and std::cerr through WriteConsoleW where they are a
 // console window; a pipe or a file keeps the UTF-8 bytes. Nothing to do
-// elsewhere than on Windows.
+// elsewhere than on Windows (console_windows.cpp, console_posix.cpp).
 void PrintToConsoleAsText();
 
-} // namespace dravenlox::workbench
+} // namespace dravenlox::tool

@@ -2,10 +2,10 @@
 // the run ends as it does at the end of its session, so that the module is
 // unloaded and its scratch copy removed, rather than the process dying with
 // a copy of the module and the author's settings left in the temporary
-// folder.
+// folder. One file a platform: interrupt_windows.cpp, interrupt_posix.cpp.
 #pragma once
 
-namespace dravenlox::workbench {
+namespace dravenlox::tool {
 
 // From here on such a stop only asks the run to end.
 void CatchInterrupts();
@@ -18,4 +18,4 @@ bool Interrupted();
 // returns `status` when there was no stop.
 int ExitAfterInterrupt(int status);
 
-} // namespace dravenlox::workbench
+} // namespace dravenlox::tool

@@ -78,8 +78,11 @@ function frames(jsonLines) {
 // own words name the file it read: the host names it by its path, while the
 // module in the page reads a Dravenlox.ini of its own.
 function hostFrames(stdout, settings) {
+  const named = (text) => text.replaceAll(path.resolve(settings), 'Dravenlox.ini');
   return frames(stdout.trim().split('\n')).map((frame) => ({
-    ...frame, calls: frame.calls.map((call) => call.replaceAll(path.resolve(settings), 'Dravenlox.ini')),
+    ...frame,
+    calls: frame.calls.map(named),
+    callData: frame.callData.map((call) => ('said' in call ? { ...call, said: named(call.said) } : call)),
   }));
 }
 

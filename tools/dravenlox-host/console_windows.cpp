@@ -1,17 +1,15 @@
-#include "console.h"
-
-#ifdef _WIN32
 #include <iostream>
 #include <streambuf>
 #include <string>
 #include <windows.h>
 
+#include "console.h"
 #include "windows_text.h"
-#endif
 
-namespace dravenlox::workbench {
+namespace dravenlox::tool {
 
-#ifdef _WIN32
+using workbench::WideFrom;
+
 namespace {
 
 // A stream buffer that hands whole UTF-8 characters to the console as
@@ -111,8 +109,5 @@ void PrintToConsoleAsText() {
     // std::cerr writes at once, as it always has.
     std::cerr.setf(std::ios::unitbuf);
 }
-#else
-void PrintToConsoleAsText() {}
-#endif
 
-} // namespace dravenlox::workbench
+} // namespace dravenlox::tool

@@ -1,5 +1,7 @@
-// The host stand-in: session lines it must refuse, what it tells of the
-// calls, what it records of a run, and modules it cannot use.
+// The workbench: session lines and the lines it must refuse, what the
+// reference key tells of the calls, what a run gives and records, and the
+// modules the loader cannot use.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@
 #include "module_loader.h"
 #include "recording.h"
 #include "reference.h"
+#include "run_json.h"
+#include "run_words.h"
 #include "runner.h"
 #include "session.h"
 #include "test_support.h"
@@ -33,29 +37,62 @@ std::string English(const SessionError& error) {
     return Words(error, kEnglish);
 }
 
-TEST(Session, ParsesEveryCommand) {
-    std::vector<Command> c;
-    SessionError error;
-    ASSERT_TRUE(ParseSession("# a comment\n\nvehicle 8\ninitialize\npower 3 # trailing\n"
-                             "brake -1\nreverser +1\nkey E\nkey 15\nkeyup A1\nframe\nframes 3\n"
-                             "version\nexpect brake=9 panel[252]=- sound[0]=-2\n",
-                             "s", c, error))
-        << English(error);
-    ASSERT_EQ(c.size(), 12U);
-    EXPECT_EQ(c[0].op, Op::Vehicle);
-    EXPECT_EQ(c[0].value, 8);
-    EXPECT_EQ(c[0].line, 3);
-    EXPECT_EQ(c[2].value, 3);
-    EXPECT_EQ(c[3].value, -1);
-    EXPECT_EQ(c[4].value, 1);
-    EXPECT_EQ(c[5].value, 8);
-    EXPECT_EQ(c[6].value, 15);
-    EXPECT_EQ(c[7].op, Op::KeyUp);
-    EXPECT_EQ(c[9].value, 3);
-    ASSERT_EQ(c[11].expects.size(), 3U);
-    EXPECT_TRUE(c[11].expects[1].unwritten);
-    EXPECT_EQ(c[11].expects[1].index, 252);
-    EXPECT_EQ(c[11].expects[2].value, -2);
+// What each kind of verb is given in a line, and what the command then
+// holds: a table over the verb table, so that a verb added is parsed too.
+struct TakesCase {
+    Takes takes;
+    const char* arguments;
+    std::int32_t value; // for a verb that takes nothing: its own value
+    std::size_t expects;
+    const char* file;
+    const char* refused; // its arguments taken away, or one too many
+};
+
+TEST(Session, EveryVerbOfTheTableIsParsed) {
+    const TakesCase cases[] = {
+        {Takes::Nothing, "", 0, 0, "", " 2"},
+        {Takes::File, " Train #2/My (v2).ini  ", 0, 0, "Train #2/My (v2).ini", ""},
+        {Takes::Number, " +3", 3, 0, "", ""},
+        {Takes::Count, " 3", 3, 0, "", " 0"},
+        {Takes::Key, " A1", 1, 0, "", " a1"},
+        {Takes::Expectations, " brake=9 panel[252]=- sound[0]=-2", 0, 3, "", ""},
+    };
+    for (const Verb& verb : kVerbs) {
+        SCOPED_TRACE(verb.name);
+        const auto c = std::find_if(std::begin(cases), std::end(cases),
+                                    [&](const TakesCase& k) { return k.takes == verb.takes; });
+        ASSERT_NE(c, std::end(cases));
+        std::vector<Command> commands;
+        Message error;
+        ASSERT_TRUE(ParseLine(std::string(verb.name) + c->arguments + " ", commands, error))
+            << English(error);
+        ASSERT_EQ(commands.size(), 1U);
+        EXPECT_EQ(commands[0].op, verb.op);
+        EXPECT_EQ(commands[0].value, verb.takes == Takes::Nothing ? verb.value : c->value);
+        EXPECT_EQ(commands[0].expects.size(), c->expects);
+        EXPECT_EQ(commands[0].file, c->file);
+        // Without what it takes, or with what it does not, the line is
+        // refused, and the verb or the word it refuses named.
+        commands.clear();
+        EXPECT_FALSE(ParseLine(std::string(verb.name) + c->refused, commands, error));
+        const std::string said = English(error);
+        EXPECT_TRUE(said.find(verb.name) != std::string::npos ||
+                    (c->refused[0] != '\0' && said.find(c->refused + 1) != std::string::npos))
+            << said;
+        EXPECT_TRUE(commands.empty());
+    }
+    // The lines a recording writes read back as the same calls.
+    for (const auto& [op, value] : {std::pair{Op::Frames, 1},
+                                    {Op::Frames, 7},
+                                    {Op::Key, 11},
+                                    {Op::Reverser, -1},
+                                    {Op::Initialize, 0}}) {
+        std::vector<Command> commands;
+        Message error;
+        ASSERT_TRUE(ParseLine(SessionLine(op, value), commands, error)) << SessionLine(op, value);
+        EXPECT_EQ(commands.at(0).op, op);
+        EXPECT_EQ(commands.at(0).value, op == Op::Initialize ? 0 : value);
+    }
 }
 
 // A session's bytes as Notepad saves them are read as its text.
@@ -194,7 +231,11 @@ TEST(ReferenceKey, AKeyPressIsToldFromTheKeySwitchsOwnRules) {
         s.TurnRight = 8;
         PluginRuntime after = c.before;
         KeyDown(s, after, c.key);
-        EXPECT_EQ(English(DescribeKeyDown(s, c.before, after, c.key)), c.told) << c.what;
+        CallRecord call;
+        call.command.op = Op::Key;
+        call.command.value = c.key;
+        TellKeyDown(s, c.before, after, call);
+        EXPECT_EQ(English(CallMessage(call, true)), c.told) << c.what;
     }
 }
 
@@ -286,16 +327,38 @@ struct FreshModule {
     FreshModule& operator=(const FreshModule&) = delete;
 };
 
-// Runs session lines through a loaded module.
-void RunLines(Runner& r, LoadedModule& m, std::ostringstream& out,
-              const std::vector<Command>& commands) {
+// Runs session lines through a loaded module: every record, in words, a
+// line each (a frame as its JSON), and into `recording` where one is given.
+std::string RunLines(Runner& r, LoadedModule& m, const std::vector<Command>& commands,
+                     Recording* recording = nullptr) {
     r.api = &m.api;
-    r.out = &out;
-    r.err = &out;
     r.reference.settings_file = m.settings_file;
+    std::string said;
     for (const Command& c : commands) {
-        Execute(r, c);
+        Step step{c};
+        RunRecord record;
+        while (Next(r, step, record)) {
+            if (recording != nullptr) {
+                RecordRun(*recording, r, record);
+            }
+            switch (record.kind) {
+            case RecordKind::Call:
+                said += English(CallMessage(*record.call, true)) + "\n";
+                break;
+            case RecordKind::Frame:
+                said += JsonLine(FrameJson(*record.frame)) + "\n";
+                break;
+            case RecordKind::Expectation:
+                if (!record.expectation.held) {
+                    said += English(FailureMessage(record.expectation, "s")) + "\n";
+                }
+                break;
+            case RecordKind::Version:
+                break;
+            }
+        }
     }
+    return said;
 }
 
 // The line the module sends at Initialize names the settings file it read,
@@ -315,15 +378,44 @@ TEST(Runner, TheModulesLineNamesTheSettingsFileWhole) {
             SessionError error;
             ASSERT_TRUE(ParseSession("vehicle 8\ninitialize\nframe\n", "s", commands, error));
             Runner r;
-            r.reference.settings_shown_as =
+            r.reference.settings_named_as =
                 copy ? Utf8FromPath(dir.path() / PathFromUtf8(folder) / "author.ini")
                      : m.module.settings_file;
-            std::ostringstream out;
-            RunLines(r, m.module, out, commands);
-            EXPECT_NE(out.str().find("read " + r.reference.settings_shown_as + ": interlock off"),
+            const std::string said = RunLines(r, m.module, commands);
+            EXPECT_NE(said.find("read " + r.reference.settings_named_as + ": interlock off"),
                       std::string::npos)
-                << out.str();
+                << said;
         }
+    }
+}
+
+// An element written with any value at all is written: a panel value of
+// -2147483648, the lowest there is, is no element left alone, so of two
+// opposite expectations exactly one holds.
+TEST(Runner, AnElementWrittenWithAnyValueIsWritten) {
+    const TempDir dir;
+    FreshModule m(dir.path() / "lowest", "Lowest.m");
+    std::ofstream(dir.path() / "lowest" / "Dravenlox.ini")
+        << "[SetSpec]\nRightKeySw=2\n[KeyIndexRight]\n1=-2147483648\n2=-2147483647\n";
+    const std::pair<const char*, bool> cases[] = {
+        {"panel[252]=-2147483648", true},  {"panel[252]=-", false}, {"panel[253]=-", true},
+        {"panel[253]=-2147483648", false}, {"sound[11]=1", true},
+    };
+    for (const auto& [expectation, held] : cases) {
+        SCOPED_TRACE(expectation);
+        std::vector<Command> commands;
+        SessionError error;
+        ASSERT_TRUE(ParseSession(std::string("vehicle 8\ninitialize\nreverser 0\nbrake 9\nkey "
+                                             "E\nframe\nexpect ") +
+                                     expectation + "\n",
+                                 "s", commands, error))
+            << English(error);
+        Runner r;
+        RunLines(r, m.module, commands);
+        EXPECT_EQ(r.expectations, 1);
+        EXPECT_EQ(r.failures, held ? 0 : 1);
+        EXPECT_TRUE(r.last.panel.written[252]);
+        EXPECT_FALSE(r.last.panel.written[253]);
     }
 }
 
@@ -389,11 +481,10 @@ TEST(Recording, ASavedSessionReplaysOnAFreshModule) {
         ++n;
         FreshModule a(dir.path() / ("a" + std::to_string(n)), "ReplayA" + std::to_string(n) + ".m");
         Runner recorded;
-        recorded.record = true;
-        std::ostringstream shown;
-        RunLines(recorded, a.module, shown, first);
-        ASSERT_EQ(recorded.failures, 0) << shown.str();
-        const std::string session = RecordedSession(recorded.recording, {"recorded"});
+        Recording recording;
+        const std::string shown = RunLines(recorded, a.module, first, &recording);
+        ASSERT_EQ(recorded.failures, 0) << shown;
+        const std::string session = RecordedSession(recording, {"recorded"});
         EXPECT_TRUE(session.starts_with("# recorded\n")) << session;
         EXPECT_NE(session.find(c.prefix), std::string::npos) << session;
 
@@ -402,15 +493,14 @@ TEST(Recording, ASavedSessionReplaysOnAFreshModule) {
                                                                     << session;
         FreshModule b(dir.path() / ("b" + std::to_string(n)), "ReplayB" + std::to_string(n) + ".m");
         Runner replayed;
-        std::ostringstream out;
-        RunLines(replayed, b.module, out, replay);
-        EXPECT_EQ(replayed.failures, 0) << session << out.str();
+        const std::string out = RunLines(replayed, b.module, replay);
+        EXPECT_EQ(replayed.failures, 0) << session << out;
         EXPECT_GE(replayed.frames, 5);
         // Handles, panel and both sounds in each expect line (one sound may
         // be left out of the first); frames alike share one.
         const std::size_t checks = ExpectLines(session);
         EXPECT_GE(checks, 4U) << session;
-        EXPECT_GE(replayed.expectations, static_cast<int>(6 * checks - 1)) << session;
+        EXPECT_GE(replayed.expectations, static_cast<std::int64_t>(6 * checks - 1)) << session;
     }
 }
 
@@ -449,43 +539,19 @@ TEST(Recording, FramesAreRecordedAsTheyRanAndReplayExactly) {
         ++n;
         FreshModule a(dir.path() / ("a" + std::to_string(n)), "FramesA" + std::to_string(n) + ".m");
         Runner recorded;
-        recorded.record = true;
-        std::ostringstream shown;
-        RunLines(recorded, a.module, shown, run);
-        ASSERT_EQ(recorded.failures, 0) << shown.str();
-        const std::string session = RecordedSession(recorded.recording, {});
+        Recording recording;
+        const std::string shown = RunLines(recorded, a.module, run, &recording);
+        ASSERT_EQ(recorded.failures, 0) << shown;
+        const std::string session = RecordedSession(recording, {});
         EXPECT_EQ(LinesAfterTheStart(session), c.lines) << session;
 
         std::vector<Command> replay;
         ASSERT_TRUE(ParseSession(session, "replay", replay, error)) << English(error);
         FreshModule b(dir.path() / ("b" + std::to_string(n)), "FramesB" + std::to_string(n) + ".m");
         Runner replayed;
-        std::ostringstream out;
-        RunLines(replayed, b.module, out, replay);
-        EXPECT_EQ(replayed.failures, 0) << session << out.str();
+        const std::string out = RunLines(replayed, b.module, replay);
+        EXPECT_EQ(replayed.failures, 0) << session << out;
         EXPECT_EQ(replayed.frames, recorded.frames) << session;
-    }
-}
-
-// Only a runner asked to records what it runs: the tool's never writes a
-// session, and keeps none.
-TEST(Recording, IsOffUnlessAsked) {
-    const TempDir dir;
-    for (const bool asked : {false, true}) {
-        SCOPED_TRACE(asked ? "asked" : "not asked");
-        std::vector<Command> run;
-        SessionError error;
-        ASSERT_TRUE(
-            ParseSession("vehicle 8\ninitialize\nframe\nkey E\nframe\n", "run", run, error));
-        const std::string name = asked ? "asked" : "unasked";
-        FreshModule m(dir.path() / name, "Record" + name + ".m");
-        Runner r;
-        r.record = asked;
-        std::ostringstream out;
-        RunLines(r, m.module, out, run);
-        EXPECT_EQ(r.recording.started, asked);
-        EXPECT_EQ(r.recording.lines.empty(), !asked);
-        EXPECT_EQ(RecordedSession(r.recording, {}).empty(), !asked);
     }
 }
 
@@ -502,21 +568,22 @@ TEST(Recording, ALongRunKeepsNoFrames) {
     const TempDir dir;
     FreshModule m(dir.path(), "LongRun.m");
     Runner r;
-    r.record = true;
     r.api = &m.module.api;
     r.reference.settings_file = m.module.settings_file;
-    std::ostream nowhere(nullptr); // what is printed is no part of what is kept
-    r.out = &nowhere;
-    r.err = &nowhere;
+    Recording recording;
     for (const Command& c : run) {
-        Execute(r, c);
+        Step step{c};
+        RunRecord record;
+        while (Next(r, step, record)) {
+            RecordRun(recording, r, record);
+        }
     }
     ASSERT_EQ(r.frames, 2 * kFrames);
-    const std::string session = RecordedSession(r.recording, {});
+    const std::string session = RecordedSession(recording, {});
     EXPECT_NE(session.find("frames " + std::to_string(kFrames - 1) + "\n"), std::string::npos)
         << session;
     EXPECT_LT(session.size(), 1000U) << session;
-    EXPECT_LT(r.recording.lines.capacity() + r.recording.repeated.capacity(), 1000U);
+    EXPECT_LT(recording.lines.capacity() + recording.repeated.capacity(), 1000U);
 }
 
 } // namespace

@@ -1,0 +1,182 @@
+#include "command_line.h"
+
+#include "language.h"
+#include "session_verbs.h"
+
+namespace dravenlox::tool {
+namespace {
+
+using namespace workbench;
+
+// What run's help says of sessions, after its options: every verb of the
+// table, and the exit status.
+std::string SessionFooter() {
+    return Say(Msg("Session lines, one call each ('#' starts a comment, but not on a settings "
+                   "line):")) +
+           "\n" + SessionLinesHelp(Spoken(), false) + "\n" +
+           Say(Msg("Exit status: 0 success, 1 a failed expectation, 2 an error."));
+}
+
+// The option a value is missing for, when that is what the parser found
+// wrong: it finds one only where the arguments end after the option's name
+// ("--module", or "--module=" with nothing after it).
+const CLI::Option* OptionWithoutValue(const CLI::App& app, const std::vector<std::string>& args) {
+    std::string last = args.back();
+    if (last.ends_with('=')) {
+        last.pop_back();
+    }
+    if (!last.starts_with("--") || last.find('=') != std::string::npos) {
+        return nullptr;
+    }
+    const std::vector<CLI::App*> parsed = app.get_subcommands();
+    std::vector<const CLI::App*> apps(parsed.begin(), parsed.end());
+    apps.push_back(&app);
+    for (const CLI::App* each : apps) {
+        const CLI::Option* option = each->get_option_no_throw(last);
+        if (option != nullptr && option->get_type_size() != 0) {
+            return option;
+        }
+    }
+    return nullptr;
+}
+
+// What the command-line parser found wrong, in the tool's language where
+// it is one of the usual slips; the parser's own words otherwise.
+Message ParseProblem(const CLI::ParseError& e, const CLI::App& app,
+                     const std::vector<std::string>& args) {
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
+        if (const CLI::Option* option = OptionWithoutValue(app, args)) {
+            return Msg("{option} needs a value", {{"option", option->get_name()}});
+        }
+    }
+    return Verbatim(e.what());
+}
+
+// The help's own words, in the tool's language too.
+void SpeakHelp(CLI::App& app) {
+    const auto formatter = app.get_formatter();
+    for (const auto& [label, words] :
+         {std::pair{"Usage", Msg("Usage")}, std::pair{"OPTIONS", Msg("OPTIONS")},
+          std::pair{"SUBCOMMAND", Msg("SUBCOMMAND")}, std::pair{"SUBCOMMANDS", Msg("SUBCOMMANDS")},
+          std::pair{"Positionals", Msg("Positionals")}, std::pair{"REQUIRED", Msg("REQUIRED")}}) {
+        formatter->label(label, Say(words));
+    }
+    app.option_defaults()->group(Say(Msg("Options")));
+    app.set_help_flag("-h,--help", Say(Msg("Print this help and exit")));
+}
+
+CLI::App* AddRun(CLI::App& app, Options& o) {
+    CLI::App* run = app.add_subcommand(
+        "run", Say(Msg("Load the module and carry out SESSION, one call per line (standard input "
+                       "when none is given; a prompt on a terminal)")));
+    run->group(Say(Msg("Subcommands")));
+    run->set_help_flag("-h,--help", Say(Msg("Print this help and exit")));
+    run->add_option("--module", o.module,
+                    Say(Msg("The module to load (default: the one beside this tool)")))
+        ->type_name("FILE");
+    run->add_option("--settings", o.settings,
+                    Say(Msg("Run the module beside a copy of this file named Dravenlox.ini, in a "
+                            "temporary folder (overrides the session's 'settings' line)")))
+        ->type_name("INI");
+    run->add_flag("--json", o.json,
+                  Say(Msg("One JSON object per frame instead of the table (in English, for "
+                          "tools)")));
+    run->add_option("SESSION", o.operand, Say(Msg("The session file")))->type_name("FILE");
+    run->footer(SessionFooter());
+    return run;
+}
+
+void AddCheck(CLI::App& app, Options& o) {
+    CLI::App* check = app.add_subcommand(
+        "check", Say(Msg("Print the settings as the module reads them from INI, and warn about "
+                         "likely mistakes")));
+    check->group(Say(Msg("Subcommands")));
+    check->set_help_flag("-h,--help", Say(Msg("Print this help and exit")));
+    check
+        ->add_option("--module", o.module,
+                     Say(Msg("The module whose folder holds the default INI")))
+        ->type_name("FILE");
+    check->add_flag("--json", o.json,
+                    Say(Msg("The report as one JSON object (in English, for tools)")));
+    check
+        ->add_option("INI", o.operand,
+                     Say(Msg("The settings file (default: the Dravenlox.ini beside the module)")))
+        ->type_name("FILE");
+    check->footer(Say(Msg("Exit status: 0 no warnings, 1 warnings, 2 the file cannot be read or "
+                          "the command line is not understood.")));
+}
+
+} // namespace
+
+CLI::App* DescribeCommandLine(CLI::App& app, Options& o, std::string& language) {
+    SpeakHelp(app);
+    app.set_version_flag("--version", "dravenlox-host " DRAVENLOX_VERSION,
+                         Say(Msg("Print the version and exit")));
+    // A path may start with '/' on Windows too (and under Wine it often
+    // does): options are '--name' only.
+    app.allow_windows_style_options(false);
+    app.fallthrough();
+    // What is not understood is kept, and told after the parse.
+    app.allow_extras();
+    app.add_option("--lang", language,
+                   Say(With(Msg("The language of what the tool says: {languages} (default: "
+                                "DRAVENLOX_LANG, else the system's)"),
+                            "languages", KnownLanguages())))
+        ->type_name("LANG");
+    CLI::App* run = AddRun(app, o);
+    AddCheck(app, o);
+    return run;
+}
+
+bool ParseCommandLine(CLI::App& app, const std::vector<std::string>& rest, int& status) {
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(rest.rbegin(), rest.rend());
+    Message problem;
+    try {
+        app.parse(reversed);
+        std::string arguments;
+        for (const std::string& argument : app.remaining(true)) {
+            // CLI11 keeps a "--" among them, which is no slip.
+            if (argument != "--") {
+                arguments += (arguments.empty() ? "" : " ") + argument;
+            }
+        }
+        if (arguments.empty()) {
+            return true;
+        }
+        problem = Msg("{arguments} was not expected", {{"arguments", arguments}});
+    } catch (const CLI::CallForHelp& e) {
+        status = app.exit(e);
+        return false;
+    } catch (const CLI::CallForVersion& e) {
+        status = app.exit(e);
+        return false;
+    } catch (const CLI::ParseError& e) {
+        problem = ParseProblem(e, app, rest);
+    }
+    Complain(Msg("the command line is not understood: {detail} (--help lists what is)",
+                 {{"detail", Say(problem)}}));
+    status = kError;
+    return false;
+}
+
+// A parser that knows --lang alone lets all else through; what is wrong is
+// told by the other.
+std::string AskedLanguage(const std::vector<std::string>& rest) {
+    CLI::App first;
+    first.set_help_flag();
+    first.allow_extras();
+    first.allow_windows_style_options(false);
+    std::string asked;
+    first.add_option("--lang", asked);
+    try {
+        // CLI11 takes the arguments last first.
+        std::vector<std::string> reversed(rest.rbegin(), rest.rend());
+        first.parse(reversed);
+    } catch (const CLI::ParseError&) {
+        asked.clear();
+    }
+    return asked;
+}
+
+} // namespace dravenlox::tool
