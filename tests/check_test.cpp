@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "check.h"
 #include "check_render.h"
 #include "check_rules.h"
 #include "files.h"

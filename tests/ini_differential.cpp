@@ -182,7 +182,7 @@ Answer AskOurs(const Question& q, const ini::Document& doc) {
 }
 
 // Only what a caller may read counts: the text up to its terminator.
-std::string Shown(const Answer& a, const Question& q) {
+std::string AnswerText(const Answer& a, const Question& q) {
     if (q.integer) {
         return std::to_string(a.number);
     }
@@ -194,7 +194,7 @@ bool Same(const Answer& a, const Answer& b, const Question& q) {
     if (q.integer) {
         return a.number == b.number;
     }
-    return a.number == b.number && Shown(a, q) == Shown(b, q);
+    return a.number == b.number && AnswerText(a, q) == AnswerText(b, q);
 }
 
 // Where Wine's profile functions read a file otherwise than Windows does, our
@@ -446,7 +446,7 @@ bool Compare(const std::string& name, const std::string& bytes, const fs::path& 
             std::printf("DIFFERENCE in %s\n--- file (%zu bytes):\n%s\n--- question: %s\n"
                         "    Windows: %s\n    ours:    %s\n\n",
                         name.c_str(), bytes.size(), Escape(bytes).c_str(), Describe(q).c_str(),
-                        Shown(theirs, q).c_str(), Shown(ours, q).c_str());
+                        AnswerText(theirs, q).c_str(), AnswerText(ours, q).c_str());
             same = false;
             if (!keep_going) {
                 break;

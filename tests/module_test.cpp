@@ -164,7 +164,7 @@ template <typename Call> std::vector<std::string> Said(Call call) {
     return workbench::EndDebugCapture(capture);
 }
 
-std::string Shown(const std::filesystem::path& path) {
+std::string PathText(const std::filesystem::path& path) {
     return workbench::Utf8FromPath(std::filesystem::path(path).make_preferred());
 }
 
@@ -175,7 +175,7 @@ TEST(Module, SaysOnceAtEveryInitializeWhatItReadAndNothingPerFrameOrKey) {
     const Installed m(dir.path());
     ASSERT_TRUE(m.loaded());
     const workbench::ModuleApi& api = m.api();
-    const std::string settings = Shown(dir.path() / "Dravenlox.ini");
+    const std::string settings = PathText(dir.path() / "Dravenlox.ini");
     EXPECT_EQ(Said([&] { api.SetVehicleSpec(VehicleSpec{8, {}}); }), std::vector<std::string>{});
     EXPECT_EQ(Said([&] { api.Initialize(); }),
               std::vector<std::string>{kSays + "no settings file at " + settings +
@@ -213,7 +213,7 @@ TEST(Module, SaysWhyASettingsFileThatIsThereWasNotRead) {
     ASSERT_TRUE(m.loaded());
     const workbench::ModuleApi& api = m.api();
     const auto file = dir.path() / "Dravenlox.ini";
-    const std::string settings = Shown(file);
+    const std::string settings = PathText(file);
     const std::string content = "[SetSpec]\nECB=0\n";
     api.SetVehicleSpec(VehicleSpec{8, {}});
     struct Case {
@@ -379,7 +379,7 @@ TEST(Module, AFolderTooLongForTheSettingsPathReadsTheDefaults) {
               std::vector<std::string>{kSays + "the settings path beside " + m.file() +
                                        " is longer than " + std::to_string(kCapacity - 1) +
                                        " characters: running on defaults"});
-    EXPECT_EQ(m.file(), Shown(folder / module));
+    EXPECT_EQ(m.file(), PathText(folder / module));
     api.SetBrake(4);
     Arrays a;
     EXPECT_EQ(Frame(api, a).Brake, 9); // the interlock is on: the file was not read

@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 
+#include "check.h"
 #include "check_render.h"
 #include "files.h"
 #include "host/module_state.h"

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "check.h"
+#include "check_report.h"
 #include "messages.h"
 
 namespace dravenlox::workbench {

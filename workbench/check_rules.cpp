@@ -74,7 +74,7 @@ std::uint32_t LineOf(const ini::Document& doc, const SettingRow& row) {
 
 // The value of section/key as written, beyond what any buffer of the
 // module's holds.
-std::string Written(const ini::Document& doc, const char* section, std::string_view key) {
+std::string ValueAsWritten(const ini::Document& doc, const char* section, std::string_view key) {
     char value[256];
     ini::GetString(doc, section, key, "", value, sizeof value);
     return value;
@@ -235,8 +235,8 @@ void NumberText(std::string setting, std::string_view text, std::uint32_t line, 
 bool Numbers(const CheckInput& in, Warnings& w) {
     for (const SettingRow& row : kSettingRows) {
         if (row.kind != SettingKind::TurnKey && row.kind != SettingKind::Table) {
-            NumberText(SettingPath(row), Written(in.doc, row.section, row.key), LineOf(in.doc, row),
-                       w);
+            NumberText(SettingPath(row), ValueAsWritten(in.doc, row.section, row.key),
+                       LineOf(in.doc, row), w);
         }
     }
     return true;
@@ -329,7 +329,7 @@ bool TurnKeyNames(const CheckInput& in, Warnings& w) {
                  {Row(&PluginSettings::TurnRight), in.turn_keys.right_named.has_value()}};
     for (const auto& turn : turns) {
         // The value as written, beyond the three characters the module reads.
-        const std::string value = Written(in.doc, turn.row.section, turn.row.key);
+        const std::string value = ValueAsWritten(in.doc, turn.row.section, turn.row.key);
         if (!turn.named && !value.empty()) {
             w.push_back(KeyNameWarning(turn.row, value));
             w.back().line = LineOf(in.doc, turn.row);
@@ -440,7 +440,7 @@ void PositionKeys(const CheckInput& in, const ini::Section& section, const Setti
         } else {
             first[static_cast<std::size_t>(*n)] = key.line;
             NumberText("[" + std::string(name) + "] " + std::string(key.name),
-                       Written(in.doc, name, key.name), key.line, w);
+                       ValueAsWritten(in.doc, name, key.name), key.line, w);
         }
     }
     BeyondCount(name, count, beyond, w);

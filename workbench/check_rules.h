@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "check.h"
+#include "check_report.h"
 #include "settings/ini_reader.h"
 #include "settings/settings.h"
 

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "check.h"
 #include "check_render.h"
 #include "files.h"
 #include "language.h"
