@@ -63,137 +63,140 @@ bool StartsLike(std::string_view text, std::string_view pattern) {
     return false;
 }
 
+// Settings files with what an author likely got wrong, and the warnings
+// check gives, each the start of one (a '*' stands for any text).
+const CheckCase kMistakes[] = {
+    {"[SetSpec]\nECB=0\nLeftKeySw=1\n[KeyIndexLeft]\n1=4\n", {}},
+    {"[SetSpecs]\nECB=0\n", {"section [SetSpecs] is never read"}},
+    {"[SetSpec]\nLeftKey=2\n", {"[SetSpec] key 'LeftKey' is never read"}},
+    {"ECB=0\n[SetSpec]\n", {"key 'ECB' stands before any [section]"}},
+    {"[KeyAssign]\nTurnRight=e\n",
+     {"KeyAssign/TurnRight 'e' is in lower case, which names no key (names are "
+      "case-sensitive): write 'E'; key E (8) is used instead"}},
+    // Full-width letters, in UTF-8 and in code page 932.
+    {"[KeyAssign]\nTurnRight=\xEF\xBC\xA5\n",
+     {"KeyAssign/TurnRight '\xEF\xBC\xA5' is in full-width letters, which name no key: "
+      "write 'E' in plain letters"}},
+    {"[KeyAssign]\nTurnLeft=\xEF\xBD\x87\n",
+     {"KeyAssign/TurnLeft '\xEF\xBD\x87' is in full-width letters, which name no key: "
+      "write 'G'"}},
+    // (Shown in the system's code page on Windows, escaped elsewhere.)
+    {"[KeyAssign]\nTurnLeft=\x82\x60\x82\x50\n",
+     {"KeyAssign/TurnLeft '*' is in full-width letters, which name no key: write 'A1'"}},
+    {"[KeyAssign]\nTurnLeft=G\nTurnRight=H ; right\n",
+     {"KeyAssign/TurnRight 'H ; right' has text after the key name: Windows reads only its "
+      "first three characters, 'H ;', which is no key name"}},
+    // What Windows reads otherwise than most other readers. Wine skips
+    // the mark, and so reads ECB where Windows does not: the tool says
+    // that its table is not what Windows reads.
+    {"\xEF\xBB\xBF[SetSpec]\nECB=0\n[Output]\nKeySwState=3\n",
+     {"line 1: a UTF-8 byte order mark stands before [SetSpec]: Windows reads the mark as "
+      "part of the line, so it is no header",
+      "key 'ECB' stands before any [section] and is never read"},
+     std::vector{"line 1: a UTF-8 byte order mark stands before [SetSpec]",
+                 "this system's profile functions read this file otherwise than Windows does "
+                 "(first at SetSpec/ECB): the table shows what they read here",
+                 "key 'ECB' stands before any [section] and is never read"}},
+    {"\xEF\xBB\xBF\n[SetSpec]\nECB=0\n", {}},
+    {"\xEF\xBB\xBF; my settings\n[SetSpec]\nECB=0\n", {}},
+    {testing::Bytes("\xFE\xFF\0[\0O\0u\0t\0p\0u\0t\0]\0\n\0K\0e\0y\0S\0w\0S\0t\0a\0t"
+                    "\0e\0=\0"
+                    "3"),
+     {"the file is UTF-16 big-endian, which Windows does not read"},
+     std::vector{"the file is UTF-16 big-endian, which Windows does not read",
+                 "this system's profile functions read this file otherwise than Windows does "
+                 "(first at Output/KeySwState)"}},
+    {"[SetSpec]\nECB=0\n\n[Output  \nKeySwState=3\n",
+     {"line 4: '[Output' has no closing ']': Windows still reads it as section [Output], but "
+      "it is most likely a typo"},
+     std::vector{"this system's profile functions read this file otherwise than Windows does "
+                 "(first at Output/KeySwState)",
+                 "line 4: '[Output' has no closing ']'"}},
+    // The table is what Wine reads; the warnings, what Windows reads.
+    {"[SetSpec]\nRightKeySw=2\n[KeyIndexRight] ; positions [1..2]\n1=5\n2=6\n",
+     {},
+     std::vector{"this system's profile functions read this file otherwise than Windows does "
+                 "(first at [KeyIndexRight] 1)"}},
+    {"[KeyAssign]\nTurnLeft=EE\n", {"KeyAssign/TurnLeft 'EE' is no key name"}},
+    {"[KeyAssign]\nTurnLeft=F\nTurnRight=F\n",
+     {"KeyAssign/TurnRight 'F' is the left key's code, so it is ignored"}},
+    {"[KeyAssign]\nTurnLeft=E\n", {"both turn keys are E (8)"}},
+    {"[SetSpec]\nLeftKeySw=-2\n", {"SetSpec/LeftKeySw is -2: a negative count is read as 0"}},
+    {"[SetSpec]\nRightKeySw=5000\n[KeyIndexRight]\n",
+     {"SetSpec/RightKeySw is 5000: counts above 1024 are read as 1024",
+      "[KeyIndexRight] has no value for position 1..1024: the panel shows the position "
+      "number there"}},
+    // A count without its section gives every position its number, as
+    // documented: nothing to warn about.
+    {"[SetSpec]\nLeftKeySw=2\nRightKeySw=3\n", {}},
+    // Numbers that read otherwise than they look; a 0x number is one.
+    {"[Output]\nKeySwState=2OO\nKeyClSound=12abc\nKeyOpSound=0x0C\n",
+     {"Output/KeySwState '2OO' is read as 2: the text after the number is ignored",
+      "Output/KeyClSound '12abc' is read as 12: the text after the number is ignored",
+      "Output/KeyClSound and Output/KeyOpSound are both 12: that element gets only the "
+      "sound for the other positions"}},
+    {"[SetSpec]\nECB=on\n", {"SetSpec/ECB 'on' is no number: it is read as 0"}},
+    {"[SetSpec]\nRightKeySw=99999999999\n",
+     {"SetSpec/RightKeySw '99999999999' is too large a number: it is read as 1215752191",
+      "SetSpec/RightKeySw is 1215752191: counts above 1024 are read as 1024"}},
+    {"[SetSpec]\nRightKeySw=3\n[KeyIndexRight]\n1=1.5\n2=7 ; seven\n3=-2147483648\n",
+     {"[KeyIndexRight] 1 '1.5' is read as 1: the text after the number is ignored",
+      "[KeyIndexRight] 2 '7 ; seven' is read as 7"}},
+    {"[Output]\nKeySwState=256\nKeyOpSound=-1\n",
+     {"Output/KeySwState is 256: outside 0..255", "Output/KeyOpSound is -1: outside 0..255"}},
+    {"[SetSpec]\nRightKeySw=1\n[KeyIndexRight]\n1=3\n2=4\n",
+     {"[KeyIndexRight] key '2' is beyond the count of 1"}},
+    {"[SetSpec]\nLeftKeySw=3\n[KeyIndexLeft]\n2=4\n-1=5\n",
+     {"[KeyIndexLeft] key '-1' is never read: positions are plain numbers",
+      "[KeyIndexLeft] has no value for position 1, 3: the panel shows minus"}},
+    {"[SetSpec]\nECB=0\n[setspec]\nECB=1\n",
+     {"section [setspec] appears again: only its first appearance is read"}},
+    // What strands an author: no position at all, digits a Japanese
+    // keyboard types, a key written twice, thousands of keys too many.
+    {"[SetSpec]\nLeftKeySw=0\nRightKeySw=0\n",
+     {"SetSpec/LeftKeySw and SetSpec/RightKeySw are both 0: the key has no position to turn "
+      "to, so it never leaves off"}},
+    {"[SetSpec]\nLeftKeySw=2\nRightKeySw=\xEF\xBC\x93\n",
+     {"SetSpec/RightKeySw '\xEF\xBC\x93' is in full-width digits, which are no number: write "
+      "'3' in half-width digits; it is read as 0"}},
+    {"[SetSpec]\nRightKeySw=\x82\x52\n",
+     {"SetSpec/RightKeySw '*' is in full-width digits, which are no number: write '3'",
+      "SetSpec/LeftKeySw and SetSpec/RightKeySw are both 0"}},
+    {"[SetSpec]\nECB=1\nRightKeySw=2\necb=0\n",
+     {"[SetSpec] key 'ecb' is written again in line 4: only the first, in line 2, is read"}},
+    {"[SetSpec]\nRightKeySw=2\n[KeyIndexRight]\n1=5\n2=6\n1=7\n",
+     {"[KeyIndexRight] key '1' is written again in line 6: only the first, in line 4, is "
+      "read"}},
+    {"[SetSpec]\nRightKeySw=2\n[KeyIndexRight]\n1=1\n2=2\n3=3\n4=4\n6=6\n",
+     {"[KeyIndexRight] keys 3, 4, 6 are beyond the count of 2 and never read"}},
+    // What a file holds is shown, never sent to the terminal as it is.
+    {"[SetSpec]\nLeft\x1B[31mKey\a=2\n\xC2\x9B"
+     "2J=1\n[Output\x9B]\n",
+     {"[SetSpec] key 'Left\\x1B[31mKey\\x07' is never read",
+      "[SetSpec] key '\\xC2\\x9B2J' is never read", "section [Output*] is never read"}},
+    {"[SetSpec]\nLeftKeySw=2\n[Key\xFFIndexLeft]\n", {"section [Key*IndexLeft] is never read"}},
+    // A file that is no text gets one word, whatever noise is in it.
+    {testing::Bytes("MZ\x90\0\x03\0\0\0[SetSpec]\nLeft=1\n[x]\n"),
+     {"the file is not text (it holds NUL bytes): a settings file is plain text"}},
+    {"[SetSpec]\n\x01\x02\x03\x04\x05=\x06\x07\x08\x0E\x0F\n[a]\n",
+     {"the file is not text (10 of its 26 bytes are control characters)"}},
+    // UTF-16 without its mark is told as such.
+    {testing::Bytes("[\0S\0e\0t\0S\0p\0e\0c\0]\0\n\0E\0C\0B\0=\0"
+                    "0\0\n\0"),
+     {"the file looks like UTF-16 little-endian without its byte order mark"}},
+    {testing::Bytes("\0[\0S\0e\0t\0S\0p\0e\0c\0]\0\n\0E\0C\0B\0=\0"
+                    "0\0\n"),
+     {"the file looks like UTF-16 big-endian without its byte order mark"}},
+    // UTF-16 holds NUL bytes, and is text.
+    {testing::Bytes("\xFF\xFE[\0S\0e\0t\0S\0p\0e\0c\0]\0\n\0E\0C\0B\0=\0"
+                    "0\0\n\0"),
+     {}},
+};
+
 TEST(Check, WarnsAboutWhatAnAuthorLikelyGotWrong) {
-    const CheckCase cases[] = {
-        {"[SetSpec]\nECB=0\nLeftKeySw=1\n[KeyIndexLeft]\n1=4\n", {}},
-        {"[SetSpecs]\nECB=0\n", {"section [SetSpecs] is never read"}},
-        {"[SetSpec]\nLeftKey=2\n", {"[SetSpec] key 'LeftKey' is never read"}},
-        {"ECB=0\n[SetSpec]\n", {"key 'ECB' stands before any [section]"}},
-        {"[KeyAssign]\nTurnRight=e\n",
-         {"KeyAssign/TurnRight 'e' is in lower case, which names no key (names are "
-          "case-sensitive): write 'E'; key E (8) is used instead"}},
-        // Full-width letters, in UTF-8 and in code page 932.
-        {"[KeyAssign]\nTurnRight=\xEF\xBC\xA5\n",
-         {"KeyAssign/TurnRight '\xEF\xBC\xA5' is in full-width letters, which name no key: "
-          "write 'E' in plain letters"}},
-        {"[KeyAssign]\nTurnLeft=\xEF\xBD\x87\n",
-         {"KeyAssign/TurnLeft '\xEF\xBD\x87' is in full-width letters, which name no key: "
-          "write 'G'"}},
-        // (Shown in the system's code page on Windows, escaped elsewhere.)
-        {"[KeyAssign]\nTurnLeft=\x82\x60\x82\x50\n",
-         {"KeyAssign/TurnLeft '*' is in full-width letters, which name no key: write 'A1'"}},
-        {"[KeyAssign]\nTurnLeft=G\nTurnRight=H ; right\n",
-         {"KeyAssign/TurnRight 'H ; right' has text after the key name: Windows reads only its "
-          "first three characters, 'H ;', which is no key name"}},
-        // What Windows reads otherwise than most other readers. Wine skips
-        // the mark, and so reads ECB where Windows does not: the tool says
-        // that its table is not what Windows reads.
-        {"\xEF\xBB\xBF[SetSpec]\nECB=0\n[Output]\nKeySwState=3\n",
-         {"line 1: a UTF-8 byte order mark stands before [SetSpec]: Windows reads the mark as "
-          "part of the line, so it is no header",
-          "key 'ECB' stands before any [section] and is never read"},
-         std::vector{"line 1: a UTF-8 byte order mark stands before [SetSpec]",
-                     "this system's profile functions read this file otherwise than Windows does "
-                     "(first at SetSpec/ECB): the table shows what they read here",
-                     "key 'ECB' stands before any [section] and is never read"}},
-        {"\xEF\xBB\xBF\n[SetSpec]\nECB=0\n", {}},
-        {"\xEF\xBB\xBF; my settings\n[SetSpec]\nECB=0\n", {}},
-        {testing::Bytes("\xFE\xFF\0[\0O\0u\0t\0p\0u\0t\0]\0\n\0K\0e\0y\0S\0w\0S\0t\0a\0t"
-                        "\0e\0=\0"
-                        "3"),
-         {"the file is UTF-16 big-endian, which Windows does not read"},
-         std::vector{"the file is UTF-16 big-endian, which Windows does not read",
-                     "this system's profile functions read this file otherwise than Windows does "
-                     "(first at Output/KeySwState)"}},
-        {"[SetSpec]\nECB=0\n\n[Output  \nKeySwState=3\n",
-         {"line 4: '[Output' has no closing ']': Windows still reads it as section [Output], but "
-          "it is most likely a typo"},
-         std::vector{"this system's profile functions read this file otherwise than Windows does "
-                     "(first at Output/KeySwState)",
-                     "line 4: '[Output' has no closing ']'"}},
-        // The table is what Wine reads; the warnings, what Windows reads.
-        {"[SetSpec]\nRightKeySw=2\n[KeyIndexRight] ; positions [1..2]\n1=5\n2=6\n",
-         {},
-         std::vector{"this system's profile functions read this file otherwise than Windows does "
-                     "(first at [KeyIndexRight] 1)"}},
-        {"[KeyAssign]\nTurnLeft=EE\n", {"KeyAssign/TurnLeft 'EE' is no key name"}},
-        {"[KeyAssign]\nTurnLeft=F\nTurnRight=F\n",
-         {"KeyAssign/TurnRight 'F' is the left key's code, so it is ignored"}},
-        {"[KeyAssign]\nTurnLeft=E\n", {"both turn keys are E (8)"}},
-        {"[SetSpec]\nLeftKeySw=-2\n", {"SetSpec/LeftKeySw is -2: a negative count is read as 0"}},
-        {"[SetSpec]\nRightKeySw=5000\n[KeyIndexRight]\n",
-         {"SetSpec/RightKeySw is 5000: counts above 1024 are read as 1024",
-          "[KeyIndexRight] has no value for position 1..1024: the panel shows the position "
-          "number there"}},
-        // A count without its section gives every position its number, as
-        // documented: nothing to warn about.
-        {"[SetSpec]\nLeftKeySw=2\nRightKeySw=3\n", {}},
-        // Numbers that read otherwise than they look; a 0x number is one.
-        {"[Output]\nKeySwState=2OO\nKeyClSound=12abc\nKeyOpSound=0x0C\n",
-         {"Output/KeySwState '2OO' is read as 2: the text after the number is ignored",
-          "Output/KeyClSound '12abc' is read as 12: the text after the number is ignored",
-          "Output/KeyClSound and Output/KeyOpSound are both 12: that element gets only the "
-          "sound for the other positions"}},
-        {"[SetSpec]\nECB=on\n", {"SetSpec/ECB 'on' is no number: it is read as 0"}},
-        {"[SetSpec]\nRightKeySw=99999999999\n",
-         {"SetSpec/RightKeySw '99999999999' is too large a number: it is read as 1215752191",
-          "SetSpec/RightKeySw is 1215752191: counts above 1024 are read as 1024"}},
-        {"[SetSpec]\nRightKeySw=3\n[KeyIndexRight]\n1=1.5\n2=7 ; seven\n3=-2147483648\n",
-         {"[KeyIndexRight] 1 '1.5' is read as 1: the text after the number is ignored",
-          "[KeyIndexRight] 2 '7 ; seven' is read as 7"}},
-        {"[Output]\nKeySwState=256\nKeyOpSound=-1\n",
-         {"Output/KeySwState is 256: outside 0..255", "Output/KeyOpSound is -1: outside 0..255"}},
-        {"[SetSpec]\nRightKeySw=1\n[KeyIndexRight]\n1=3\n2=4\n",
-         {"[KeyIndexRight] key '2' is beyond the count of 1"}},
-        {"[SetSpec]\nLeftKeySw=3\n[KeyIndexLeft]\n2=4\n-1=5\n",
-         {"[KeyIndexLeft] key '-1' is never read: positions are plain numbers",
-          "[KeyIndexLeft] has no value for position 1, 3: the panel shows minus"}},
-        {"[SetSpec]\nECB=0\n[setspec]\nECB=1\n",
-         {"section [setspec] appears again: only its first appearance is read"}},
-        // What strands an author: no position at all, digits a Japanese
-        // keyboard types, a key written twice, thousands of keys too many.
-        {"[SetSpec]\nLeftKeySw=0\nRightKeySw=0\n",
-         {"SetSpec/LeftKeySw and SetSpec/RightKeySw are both 0: the key has no position to turn "
-          "to, so it never leaves off"}},
-        {"[SetSpec]\nLeftKeySw=2\nRightKeySw=\xEF\xBC\x93\n",
-         {"SetSpec/RightKeySw '\xEF\xBC\x93' is in full-width digits, which are no number: write "
-          "'3' in half-width digits; it is read as 0"}},
-        {"[SetSpec]\nRightKeySw=\x82\x52\n",
-         {"SetSpec/RightKeySw '*' is in full-width digits, which are no number: write '3'",
-          "SetSpec/LeftKeySw and SetSpec/RightKeySw are both 0"}},
-        {"[SetSpec]\nECB=1\nRightKeySw=2\necb=0\n",
-         {"[SetSpec] key 'ecb' is written again in line 4: only the first, in line 2, is read"}},
-        {"[SetSpec]\nRightKeySw=2\n[KeyIndexRight]\n1=5\n2=6\n1=7\n",
-         {"[KeyIndexRight] key '1' is written again in line 6: only the first, in line 4, is "
-          "read"}},
-        {"[SetSpec]\nRightKeySw=2\n[KeyIndexRight]\n1=1\n2=2\n3=3\n4=4\n6=6\n",
-         {"[KeyIndexRight] keys 3, 4, 6 are beyond the count of 2 and never read"}},
-        // What a file holds is shown, never sent to the terminal as it is.
-        {"[SetSpec]\nLeft\x1B[31mKey\a=2\n\xC2\x9B"
-         "2J=1\n[Output\x9B]\n",
-         {"[SetSpec] key 'Left\\x1B[31mKey\\x07' is never read",
-          "[SetSpec] key '\\xC2\\x9B2J' is never read", "section [Output*] is never read"}},
-        {"[SetSpec]\nLeftKeySw=2\n[Key\xFFIndexLeft]\n", {"section [Key*IndexLeft] is never read"}},
-        // A file that is no text gets one word, whatever noise is in it.
-        {testing::Bytes("MZ\x90\0\x03\0\0\0[SetSpec]\nLeft=1\n[x]\n"),
-         {"the file is not text (it holds NUL bytes): a settings file is plain text"}},
-        {"[SetSpec]\n\x01\x02\x03\x04\x05=\x06\x07\x08\x0E\x0F\n[a]\n",
-         {"the file is not text (10 of its 26 bytes are control characters)"}},
-        // UTF-16 without its mark is told as such.
-        {testing::Bytes("[\0S\0e\0t\0S\0p\0e\0c\0]\0\n\0E\0C\0B\0=\0"
-                        "0\0\n\0"),
-         {"the file looks like UTF-16 little-endian without its byte order mark"}},
-        {testing::Bytes("\0[\0S\0e\0t\0S\0p\0e\0c\0]\0\n\0E\0C\0B\0=\0"
-                        "0\0\n"),
-         {"the file looks like UTF-16 big-endian without its byte order mark"}},
-        // UTF-16 holds NUL bytes, and is text.
-        {testing::Bytes("\xFF\xFE[\0S\0e\0t\0S\0p\0e\0c\0]\0\n\0E\0C\0B\0=\0"
-                        "0\0\n\0"),
-         {}},
-    };
     const bool wine = testing::RunningUnderWine();
     const TempDir dir;
-    for (const CheckCase& c : cases) {
+    for (const CheckCase& c : kMistakes) {
         const auto file = dir.Write("Dravenlox.ini", c.ini);
         const CheckReport r = CheckSettingsFile(Utf8FromPath(file));
         const auto& expected = (wine && c.wine) ? *c.wine : c.warnings;

@@ -1,6 +1,7 @@
 // End to end: the built module copied beside a settings file, loaded as the
 // host loads it and driven through its exports alone, with host arrays of
 // exactly 256 elements inside guard zones that must stay untouched.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,9 +17,11 @@
 #include <unistd.h>
 #endif
 
+#include "check.h"
 #include "debug_capture.h"
 #include "files.h"
 #include "module_loader.h"
+#include "settings/settings.h"
 #include "test_support.h"
 
 namespace dravenlox {
@@ -202,6 +205,58 @@ TEST(Module, SaysOnceAtEveryInitializeWhatItReadAndNothingPerFrameOrKey) {
         api.GetPluginVersion();
     });
     EXPECT_EQ(quiet, std::vector<std::string>{});
+}
+
+// Every row of the settings table, given in a file on its own with a value
+// other than its default: the module reads it and its line tells it, our
+// reader loads it, and check shows it as from the file. A setting added to
+// the table is held to all of them at once.
+TEST(Module, EverySettingOfTheTableIsReadCheckedAndTold) {
+    const TempDir dir;
+    const Installed m(dir.path());
+    ASSERT_TRUE(m.loaded());
+    const workbench::ModuleApi& api = m.api();
+    api.SetVehicleSpec(VehicleSpec{8, {}});
+    for (const SettingRow& row : kSettingRows) {
+        SCOPED_TRACE(std::string(row.section) + "/" + row.key);
+        const std::int32_t value = row.fallback != row.lowest ? row.lowest : row.lowest + 1;
+        std::string ini;
+        std::string text = std::to_string(value);
+        if (row.kind == SettingKind::Table) {
+            const SettingRow& count = RowOf(row.count);
+            ini = "[" + std::string(count.section) + "]\n" + count.key + "=1\n[" + row.section +
+                  "]\n1=-77\n";
+        } else {
+            if (row.kind == SettingKind::TurnKey) {
+                text = KeyNameFromCode(value);
+            }
+            ini = "[" + std::string(row.section) + "]\n" + row.key + "=" + text + "\n";
+        }
+        const auto file = dir.Write("Dravenlox.ini", ini);
+
+        PluginSettings loaded;
+        LoadSettings(file.c_str(), loaded);
+        const workbench::CheckReport report =
+            workbench::CheckSettingsFile(workbench::Utf8FromPath(file));
+        const auto checked = std::find_if(report.values.begin(), report.values.end(),
+                                          [&](const auto& v) { return v.row == &row; });
+        ASSERT_NE(checked, report.values.end());
+        EXPECT_TRUE(checked->from_file);
+        const std::vector<std::string> said = Said([&] { api.Initialize(); });
+        ASSERT_EQ(said.size(), 1U);
+        if (row.kind == SettingKind::Table) {
+            EXPECT_EQ(loaded.*row.table, std::vector<std::int32_t>{-77});
+            EXPECT_EQ(checked->numbers, std::vector<std::int32_t>{-77});
+            continue;
+        }
+        EXPECT_EQ(NumberOf(loaded, row), value);
+        EXPECT_EQ(checked->number, value);
+        // The module's line tells the value in the row's own words.
+        std::string told = row.told;
+        told.replace(told.find('#'), 1,
+                     row.kind == SettingKind::Flag ? (value != 0 ? "on" : "off") : text);
+        EXPECT_NE(said.front().find(told), std::string::npos) << said.front();
+    }
 }
 
 // A file that is there but cannot be read runs the module on its defaults,

@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include <algorithm>
+
 #include "language.h"
 #include "session_verbs.h"
 
@@ -40,6 +42,29 @@ const CLI::Option* OptionWithoutValue(const CLI::App& app, const std::vector<std
     return nullptr;
 }
 
+// The option of one value given more than once ("--module a --module b"),
+// when that is what the parser found wrong; null when none is.
+std::string OptionGivenTwice(const CLI::App& app, const std::vector<std::string>& args) {
+    const std::vector<CLI::App*> parsed = app.get_subcommands();
+    std::vector<const CLI::App*> apps(parsed.begin(), parsed.end());
+    apps.push_back(&app);
+    for (const CLI::App* each : apps) {
+        for (const CLI::Option* option : each->get_options()) {
+            const std::string name = option->get_name();
+            if (!name.starts_with("--") || option->get_type_size() == 0) {
+                continue;
+            }
+            const auto given = std::count_if(args.begin(), args.end(), [&](const std::string& a) {
+                return a == name || a.starts_with(name + "=");
+            });
+            if (given > 1) {
+                return name;
+            }
+        }
+    }
+    return {};
+}
+
 // What the command-line parser found wrong, in the tool's language where
 // it is one of the usual slips; the parser's own words otherwise.
 Message ParseProblem(const CLI::ParseError& e, const CLI::App& app,
@@ -47,6 +72,9 @@ Message ParseProblem(const CLI::ParseError& e, const CLI::App& app,
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
         if (const CLI::Option* option = OptionWithoutValue(app, args)) {
             return Msg("{option} needs a value", {{"option", option->get_name()}});
+        }
+        if (const std::string twice = OptionGivenTwice(app, args); !twice.empty()) {
+            return Msg("{option} can be given only once", {{"option", twice}});
         }
     }
     return Verbatim(e.what());
