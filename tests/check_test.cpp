@@ -147,7 +147,8 @@ const CheckCase kMistakes[] = {
     {"[SetSpec]\nRightKeySw=1\n[KeyIndexRight]\n1=3\n2=4\n",
      {"[KeyIndexRight] key '2' is beyond the count of 1"}},
     {"[SetSpec]\nLeftKeySw=3\n[KeyIndexLeft]\n2=4\n-1=5\n",
-     {"[KeyIndexLeft] key '-1' is never read: positions are plain numbers",
+     {"[KeyIndexLeft] key '-1' is never read: positions are the numbers 1, 2, ... written with "
+      "no sign and no leading zero",
       "[KeyIndexLeft] has no value for position 1, 3: the panel shows minus"}},
     {"[SetSpec]\nECB=0\n[setspec]\nECB=1\n",
      {"section [setspec] appears again: only its first appearance is read"}},
@@ -169,6 +170,41 @@ const CheckCase kMistakes[] = {
       "read"}},
     {"[SetSpec]\nRightKeySw=2\n[KeyIndexRight]\n1=1\n2=2\n3=3\n4=4\n6=6\n",
      {"[KeyIndexRight] keys 3, 4, 6 are beyond the count of 2 and never read"}},
+    // What a Japanese keyboard types: full-width spaces, '=', brackets,
+    // in UTF-8 and in code page 932, named for what they are.
+    {"[Output]\nKeySwState=\xE3\x80\x80"
+     "200\n",
+     {"Output/KeySwState '\xE3\x80\x80"
+      "200' holds a full-width space, which is no blank to "
+      "Windows: it is read as 0; write '200'"}},
+    {"[Output]\nKeySwState=\x81\x40"
+     "200\n",
+     {"Output/KeySwState '*' holds a full-width space, which is no blank to Windows: it is read "
+      "as 0; write '200'"}},
+    {"[SetSpec]\nLeftKeySw\xEF\xBC\x9D"
+     "2\n",
+     {"line 2: 'LeftKeySw\xEF\xBC\x9D"
+      "2' is never read: it is written with full-width "
+      "characters, which Windows takes for other characters; write 'LeftKeySw=2'"}},
+    {"\xEF\xBC\xBBSetSpec\xEF\xBC\xBD\nECB=0\n",
+     {"line 1: '\xEF\xBC\xBBSetSpec\xEF\xBC\xBD' is no section header: its brackets are "
+      "full-width",
+      "key 'ECB' stands before any [section] and is never read"}},
+    {"[KeyAssign]\nTurnLeft=G\xE3\x80\x80\n",
+     {"KeyAssign/TurnLeft 'G\xE3\x80\x80' holds a full-width space, which is no blank to "
+      "Windows, so it names no key: write 'G'"}},
+    // A number cut by its length, not by text after it; a key beyond the
+    // count written twice is one key; an empty header is a section.
+    {"[SetSpec]\nRightKeySw=000000000000000000000000000002\n",
+     {"SetSpec/RightKeySw '000000000000000000000000000002' is read as 0: Windows reads only "
+      "the first 29 characters of a number",
+      "SetSpec/LeftKeySw and SetSpec/RightKeySw are both 0"}},
+    {"[SetSpec]\nLeftKeySw=0\n[KeyIndexLeft]\n1=1\n1=2\n",
+     {"[KeyIndexLeft] key '1' is beyond the count of 0 and never read"}},
+    {"[SetSpec]\nECB=0\n[]\nLeftKeySw=2\n", {"section [] is never read"}},
+    // UTF-16 without its mark, whatever the script of its first line.
+    {testing::Bytes(";\0 \0\xE5\x65\x2C\x67\x9E\x8A\r\0\n\0[\0S\0e\0t\0S\0p\0e\0c\0]\0\r\0\n\0"),
+     {"the file looks like UTF-16 little-endian without its byte order mark"}},
     // What a file holds is shown, never sent to the terminal as it is.
     {"[SetSpec]\nLeft\x1B[31mKey\a=2\n\xC2\x9B"
      "2J=1\n[Output\x9B]\n",
@@ -308,6 +344,31 @@ TEST(Check, AFileThatCannotBeReadIsSaidSoInItsOwnWords) {
 #else
     close(fd);
 #endif
+}
+
+// Tens of thousands of keys beyond the count, none next to another: one
+// warning, its list cut short on the terminal and whole in JSON, made
+// without a frame of the stack for each key.
+TEST(Check, FortyThousandStrayKeysAreOneShortLine) {
+    std::string ini = "[SetSpec]\nRightKeySw=1\n[KeyIndexRight]\n";
+    for (int n = 3; n < 3 + 2 * 40000; n += 2) {
+        ini += std::to_string(n) + "=0\n";
+    }
+    const CheckReport r = CheckSettings(ini, "x.ini");
+    ASSERT_EQ(r.warnings.size(), 2U);
+    std::ostringstream text;
+    PrintReport(r, text);
+    EXPECT_NE(text.str().find("[KeyIndexRight] keys 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25 "
+                              "and 39988 more are beyond the count of 1"),
+              std::string::npos)
+        << text.str().substr(0, 2000);
+    EXPECT_LT(text.str().size(), 1000U);
+    std::ostringstream json;
+    PrintReportJson(r, json);
+    const auto report = nlohmann::json::parse(json.str());
+    EXPECT_EQ(report["findings"][0]["arguments"]["positions"].size(), 40000U);
+    EXPECT_NE(report["warnings"][0].get<std::string>().find(", 80001 are beyond"),
+              std::string::npos);
 }
 
 TEST(Check, ALongListOfWarningsIsCutShortOnTheTerminalOnly) {

@@ -123,7 +123,15 @@ TEST(Session, BadLinesStopWithFileLineAndReason) {
         {"power 3 4\n", "s:1: 'power' takes one argument"},
         {"frame 2\n", "s:1: 'frame' takes no argument"},
         {"brake 12x\n", "s:1: '12x' is not a whole number"},
-        {"brake 99999999999\n", "s:1: '99999999999' is not a whole number"},
+        {"brake 99999999999\n",
+         "s:1: '99999999999' is out of range: 'brake' takes a whole number from -2147483648 to "
+         "2147483647"},
+        {"frames 99999999999\n", "s:1: '99999999999' is out of range: 'frames' takes a whole "
+                                 "number from 1 to 2147483647"},
+        {"vehicle +-8\n", "s:1: '+-8' is not a whole number"},
+        // What the file holds is shown, never sent to the terminal as it is.
+        {"fly\x1B]0;TITLE\x07\n", "s:1: unknown command 'fly\\x1B]0;TITLE\\x07'"},
+        {"frame\nexpect brake=9\x1B[2J\n", "s:2: expectation 'brake=9\\x1B[2J'"},
         {"frames 0\n", "s:1: 'frames' takes a count of at least 1"},
         {"key e\n", "s:1: 'e' is no key"},
         {"key 16\n", "s:1: '16' is no key"},
@@ -140,6 +148,26 @@ TEST(Session, BadLinesStopWithFileLineAndReason) {
         SessionError error;
         EXPECT_FALSE(ParseSession(text, "s", c, error)) << text;
         EXPECT_TRUE(English(error).starts_with(message)) << text << "\n  gave: " << English(error);
+    }
+}
+
+// Lines end at CR, LF or CR LF, as in a settings file: a session saved
+// with an old Mac editor's CR alone runs every line, and a lone CR in a
+// line ends it rather than hiding the next line in a comment.
+TEST(Session, LinesEndAsInASettingsFile) {
+    const std::pair<const char*, std::size_t> cases[] = {
+        {"vehicle 8\rinitialize\rframe\rexpect brake=9\r", 4},
+        {"vehicle 8\r\ninitialize\r\nframe\r\nexpect brake=9", 4},
+        {"frame # one\rexpect brake=1\n", 2},
+        {"frame\r\rframes 2\n\rexpect power=0\r\n", 3},
+    };
+    for (const auto& [text, count] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+        std::vector<Command> commands;
+        SessionError error;
+        ASSERT_TRUE(ParseSession(text, "s", commands, error)) << English(error);
+        EXPECT_EQ(commands.size(), count);
+        EXPECT_EQ(commands.back().op, Op::Expect);
     }
 }
 
@@ -417,6 +445,24 @@ TEST(Runner, AnElementWrittenWithAnyValueIsWritten) {
         EXPECT_TRUE(r.last.panel.written[252]);
         EXPECT_FALSE(r.last.panel.written[253]);
     }
+}
+
+// Counts go on past the largest 32-bit number: a run of more than two
+// billion frames (75 minutes at 60 a second, twice) counts on.
+TEST(Runner, CountsNeverWrap) {
+    const TempDir dir;
+    FreshModule m(dir.path() / "long", "Long.m");
+    std::vector<Command> commands;
+    SessionError error;
+    ASSERT_TRUE(ParseSession("frames 3\nexpect brake=0\n", "s", commands, error));
+    Runner r;
+    r.frames = 2147483647 - 1;
+    r.expectations = 2147483647;
+    const std::string said = RunLines(r, m.module, commands);
+    EXPECT_EQ(r.frames, 2147483647 + std::int64_t{2});
+    EXPECT_NE(said.find("\"frame\":2147483649"), std::string::npos) << said;
+    EXPECT_EQ(English(SummaryMessage(r)),
+              "2147483649 frames run, all 2147483648 expectations held");
 }
 
 // How many expect lines a session holds.

@@ -212,8 +212,7 @@ std::string SettingRows() {
 // A message in the page's language: its English text (the catalogues' key)
 // and its arguments, {name} filled in as the tool fills it.
 std::string Say(const std::string& text, const std::string& arguments) {
-    Message message{nullptr, {}, {}, {}};
-    message.id = text.c_str();
+    Message message = MessageOf(text.c_str());
     const Json values = Json::parse(arguments.empty() ? "{}" : arguments, nullptr, false);
     std::vector<std::pair<std::string, std::string>> kept;
     if (values.is_object()) {

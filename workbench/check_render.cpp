@@ -64,6 +64,12 @@ constexpr WarningText kWarningTexts[] = {
     {WarningId::FullWidthNumber, "full-width-number",
      MsgText("{setting} {value} is in full-width digits, which are no number: write {plain} in "
              "half-width digits; it is read as {read}")},
+    {WarningId::FullWidthSpace, "full-width-space",
+     MsgText("{setting} {value} holds a full-width space, which is no blank to Windows: it is "
+             "read as {read}; write {plain}")},
+    {WarningId::NumberTooLong, "number-too-long",
+     MsgText("{setting} {value} is read as {read}: Windows reads only the first {length} "
+             "characters of a number")},
     {WarningId::NumberTooLarge, "number-too-large",
      MsgText("{setting} {value} is too large a number: it is read as {read}")},
     {WarningId::TextAfterNumber, "text-after-number",
@@ -88,6 +94,9 @@ constexpr WarningText kWarningTexts[] = {
     {WarningId::FullWidthKeyName, "full-width-key-name",
      MsgText("{setting} {value} is in full-width letters, which name no key: write {plain} in "
              "plain letters; key {default} is used instead")},
+    {WarningId::FullWidthSpaceKeyName, "full-width-space-key-name",
+     MsgText("{setting} {value} holds a full-width space, which is no blank to Windows, so it "
+             "names no key: write {plain}; key {default} is used instead")},
     {WarningId::LowerCaseKeyName, "lower-case-key-name",
      MsgText("{setting} {value} is in lower case, which names no key (names are case-sensitive): "
              "write {upper}; key {default} is used instead")},
@@ -102,11 +111,18 @@ constexpr WarningText kWarningTexts[] = {
              "moves")},
     {WarningId::KeyBeforeSection, "key-before-section",
      MsgText("key {name} stands before any [section] and is never read")},
+    {WarningId::FullWidthHeader, "full-width-header",
+     MsgText("line {line}: {text} is no section header: its brackets are full-width, which "
+             "Windows takes for other characters; write {plain}")},
+    {WarningId::FullWidthKey, "full-width-key",
+     MsgText("line {line}: {text} is never read: it is written with full-width characters, which "
+             "Windows takes for other characters; write {plain}")},
     {WarningId::SectionNeverRead, "section-never-read", MsgText("section [{name}] is never read")},
     {WarningId::SectionAgain, "section-again",
      MsgText("section [{name}] appears again: only its first appearance is read")},
     {WarningId::PositionKeyNotNumber, "position-key-not-number",
-     MsgText("[{section}] key {name} is never read: positions are plain numbers 1, 2, ...")},
+     MsgText("[{section}] key {name} is never read: positions are the numbers 1, 2, ... written "
+             "with no sign and no leading zero")},
     {WarningId::PositionBeyondCount, "position-beyond-count",
      MsgText("[{section}] key {name} is beyond the count of {count} and never read")},
     {WarningId::PositionsBeyondCount, "positions-beyond-count",
@@ -193,8 +209,8 @@ std::string ArgumentWords(const WarningArgument& a) {
 }
 
 // Positions in a warning, their runs drawn together ("2, 5, 13..31"), as a
-// list of the language.
-Message PositionsMessage(const std::vector<std::int32_t>& values) {
+// list of the language: its first `shown` items, and how many more.
+Message PositionsMessage(const std::vector<std::int32_t>& values, std::size_t shown) {
     constexpr std::size_t kShortestRun = 3;
     std::vector<Message> items;
     for (std::size_t i = 0; i < values.size();) {
@@ -209,7 +225,7 @@ Message PositionsMessage(const std::vector<std::int32_t>& values) {
             ++i;
         }
     }
-    return items.empty() ? Verbatim("") : ListOf(std::move(items));
+    return items.empty() ? Verbatim("") : ListOf(std::move(items), shown);
 }
 
 Json ArgumentJson(const WarningArgument& a) {
@@ -264,7 +280,7 @@ void PrintWarnings(const CheckReport& r, std::ostream& out, Language language) {
         << '\n';
     const std::size_t shown = std::min(r.warnings.size(), kWarningsShown);
     for (std::size_t i = 0; i < shown; ++i) {
-        out << "  " << Words(WarningMessage(r.warnings[i]), language) << '\n';
+        out << "  " << Words(WarningMessage(r.warnings[i], kListShown), language) << '\n';
     }
     if (shown < r.warnings.size()) {
         out << "  "
@@ -281,11 +297,11 @@ const char* WarningCode(WarningId id) {
     return TextOf(id).code;
 }
 
-Message WarningMessage(const Warning& w) {
+Message WarningMessage(const Warning& w, std::size_t shown) {
     Message m = MessageOf(TextOf(w.id).text);
     for (const WarningArgument& a : w.arguments) {
         if (a.kind == WarningArgument::Kind::Positions) {
-            m.parts.push_back({a.name, PositionsMessage(a.numbers)});
+            m.parts.push_back({a.name, PositionsMessage(a.numbers, shown)});
         } else {
             m.arguments.emplace_back(a.name, ArgumentWords(a));
         }

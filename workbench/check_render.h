@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -16,8 +17,13 @@ namespace dravenlox::workbench {
 // JSON report holds them all).
 inline constexpr std::size_t kWarningsShown = 30;
 
-// A warning and a setting's value in words, and why a file was not read.
-Message WarningMessage(const Warning& warning);
+// Lists in a warning shown on a terminal name this many items (positions,
+// or their runs) and say how many more (the JSON report holds them all).
+inline constexpr std::size_t kListShown = 12;
+
+// A warning and a setting's value in words, and why a file was not read;
+// a warning's lists with their first `shown` items.
+Message WarningMessage(const Warning& warning, std::size_t shown = SIZE_MAX);
 Message ValueMessage(const CheckedSetting& setting);
 Message ReadErrorMessage(const CheckReport& report);
 // The report as text, in `language`.

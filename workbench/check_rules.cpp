@@ -88,18 +88,35 @@ constexpr bool IsControl(unsigned char c) {
            c == 0x7F;
 }
 
-// NUL bytes in a file read byte by byte: UTF-16 without its mark (every
-// other byte of plain text is NUL), or no text at all.
+// NUL bytes in a file read byte by byte: UTF-16 without its mark, or no
+// text at all. In UTF-16 the NULs are the high bytes of ASCII characters
+// (of line ends and '=' at least, whatever the script of the rest): they
+// stand at odd places in little-endian and even ones in big-endian, each
+// beside a character of plain text. In a program or a picture they stand
+// anywhere, beside anything.
 Id NulBytes(std::string_view bytes) {
-    std::size_t even = 0;
-    std::size_t odd = 0;
-    const std::size_t looked_at = std::min<std::size_t>(bytes.size() & ~std::size_t{1}, 512);
-    for (std::size_t i = 0; i < looked_at; i += 2) {
-        even += bytes[i] == '\0' && bytes[i + 1] != '\0' ? 1U : 0U;
-        odd += bytes[i + 1] == '\0' && bytes[i] != '\0' ? 1U : 0U;
+    const auto text = [](unsigned char c) {
+        return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\r' || c == '\n';
+    };
+    std::size_t little = 0; // NULs at odd places, with text before them
+    std::size_t big = 0;    // NULs at even places, with text after them
+    std::size_t nuls = 0;
+    const std::size_t looked_at = std::min<std::size_t>(bytes.size() & ~std::size_t{1}, 4096);
+    for (std::size_t i = 0; i < looked_at; ++i) {
+        if (bytes[i] != '\0') {
+            continue;
+        }
+        ++nuls;
+        const auto other = static_cast<unsigned char>(bytes[i % 2 == 0 ? i + 1 : i - 1]);
+        if (text(other)) {
+            ++(i % 2 == 0 ? big : little);
+        }
     }
-    if (std::max(even, odd) * 2 * 10 >= looked_at * 9) {
-        return odd > even ? Id::LooksUtf16LittleEndian : Id::LooksUtf16BigEndian;
+    if (nuls >= 2 && little * 10 >= nuls * 9) {
+        return Id::LooksUtf16LittleEndian;
+    }
+    if (nuls >= 2 && big * 10 >= nuls * 9) {
+        return Id::LooksUtf16BigEndian;
     }
     return Id::HoldsNul;
 }
@@ -136,6 +153,11 @@ bool NotText(const CheckInput& in, Warnings& w) {
     return true;
 }
 
+// A name as the reader takes it: up to a NUL in it.
+std::string_view UpToNul(std::string_view name) {
+    return name.substr(0, name.find('\0'));
+}
+
 // What Windows reads otherwise than the author most likely meant.
 bool ReadOtherwise(const CheckInput& in, Warnings& w) {
     const ini::Divergences d = ini::FindDivergences(in.bytes, in.doc);
@@ -153,40 +175,70 @@ bool ReadOtherwise(const CheckInput& in, Warnings& w) {
                      static_cast<std::uint32_t>(line.number),
                      {NumberArgument("line", static_cast<std::int64_t>(line.number)),
                       QuotedArgument("text", line.text),
-                      FileTextArgument("name", ini::HeaderName(line.text))}});
+                      FileTextArgument("name", UpToNul(ini::HeaderName(line.text)))}});
     }
     return true;
 }
 
-// Full-width forms of ASCII letters and digits, as a Japanese keyboard types
-// them: U+FF10.. in UTF-8 (and UTF-16 files, which our reader hands on as
-// UTF-8), 0x82 0x4F.. in code page 932. Each is made plain; false when there
-// was none.
+// Full-width forms of ASCII characters, as a Japanese keyboard types them:
+// U+FF01..U+FF5E for '!'..'~' and U+3000 for the space, in UTF-8 (and
+// UTF-16 files, which our reader hands on as UTF-8); in code page 932 the
+// digits, letters, the space and the signs a setting is written with. Each
+// is made plain; false when there was none.
 bool PlainFromFullWidth(std::string_view text, std::string& plain) {
+    // Code page 932's full-width signs, by their second byte after 0x81.
+    constexpr std::pair<unsigned, char> kSigns932[] = {
+        {0x40, ' '}, {0x81, '='}, {0x6D, '['}, {0x6E, ']'}, {0x7B, '+'}, {0x7C, '-'}, {0x44, '.'},
+    };
     bool any = false;
     plain.clear();
     for (std::size_t i = 0; i < text.size();) {
         const auto a = static_cast<unsigned char>(text[i]);
         const auto b = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0U;
         const auto c = i + 2 < text.size() ? static_cast<unsigned char>(text[i + 2]) : 0U;
+        const auto sign = std::find_if(std::begin(kSigns932), std::end(kSigns932),
+                                       [b](const auto& s932) { return s932.first == b; });
+        std::size_t used = 0;
         if (a == 0xEF && ((b == 0xBC && c >= 0x81) || (b == 0xBD && c <= 0x9E && c >= 0x80))) {
             // U+FF01..U+FF5E stand for '!'..'~'.
             const unsigned code = ((b & 0x03U) << 6) | (c & 0x3FU); // low byte of U+FFxx
             plain += static_cast<char>(code + 0x20);
-            i += 3;
-            any = true;
+            used = 3;
+        } else if (a == 0xE3 && b == 0x80 && c == 0x80) {
+            plain += ' '; // U+3000
+            used = 3;
         } else if (a == 0x82 && ((b >= 0x4F && b <= 0x58) || (b >= 0x60 && b <= 0x79) ||
                                  (b >= 0x81 && b <= 0x9A))) {
             plain += static_cast<char>(
                 b <= 0x58 ? '0' + (b - 0x4F) : (b <= 0x79 ? 'A' + (b - 0x60) : 'a' + (b - 0x81)));
-            i += 2;
-            any = true;
-        } else {
+            used = 2;
+        } else if (a == 0x81 && sign != std::end(kSigns932)) {
+            plain += sign->second;
+            used = 2;
+        }
+        if (used == 0) {
             plain += static_cast<char>(a);
             ++i;
+        } else {
+            i += used;
+            any = true;
         }
     }
     return any;
+}
+
+// Whether the full-width characters of `text` were all spaces: what is
+// meant is then written in plain characters, but for its blanks.
+bool OnlySpacesFullWidth(std::string_view text, std::string_view plain) {
+    std::string spaced(text);
+    for (const std::string_view space :
+         {std::string_view("\xE3\x80\x80"), std::string_view("\x81\x40")}) {
+        for (std::size_t at = spaced.find(space); at != std::string::npos;
+             at = spaced.find(space, at + 1)) {
+            spaced.replace(at, space.size(), " ");
+        }
+    }
+    return spaced == plain;
 }
 
 std::string Upper(std::string text) {
@@ -206,21 +258,26 @@ void NumberText(std::string setting, std::string_view text, std::uint32_t line, 
         return;
     }
     const ini::IntegerText n = ini::ReadInteger(text.substr(0, ini::kIntegerTextLength));
-    Id id{};
     std::string plain;
-    if (!n.digits && PlainFromFullWidth(text, plain) &&
-        ini::ReadInteger(plain).used == plain.size() && ini::ReadInteger(plain).digits) {
+    if (PlainFromFullWidth(text, plain) && ini::ReadInteger(ini::Trim(plain)).digits &&
+        ini::ReadInteger(ini::Trim(plain)).used == ini::Trim(plain).size()) {
         // Typed on a Japanese keyboard: what is meant is plain to see.
-        w.push_back({Id::FullWidthNumber,
+        const std::string meant(ini::Trim(plain));
+        w.push_back({OnlySpacesFullWidth(text, plain) ? Id::FullWidthSpace : Id::FullWidthNumber,
                      line,
                      {NameArgument("setting", std::move(setting)), QuotedArgument("value", text),
-                      QuotedArgument("plain", plain), NumberArgument("read", n.value)}});
+                      QuotedArgument("plain", meant), NumberArgument("read", n.value)}});
         return;
     }
+    Id id{};
     if (!n.digits) {
         id = Id::NoNumber;
     } else if (n.wrapped) {
         id = Id::NumberTooLarge;
+    } else if (n.used == ini::kIntegerTextLength && text.size() > ini::kIntegerTextLength) {
+        // The digits run on past what is read: it is the length that
+        // cuts the number, not text after it.
+        id = Id::NumberTooLong;
     } else if (n.used < text.size()) {
         id = Id::TextAfterNumber;
     } else {
@@ -230,6 +287,10 @@ void NumberText(std::string setting, std::string_view text, std::uint32_t line, 
                  line,
                  {NameArgument("setting", std::move(setting)), QuotedArgument("value", text),
                   NumberArgument("read", n.value)}});
+    if (id == Id::NumberTooLong) {
+        w.back().arguments.push_back(
+            NumberArgument("length", static_cast<std::int64_t>(ini::kIntegerTextLength)));
+    }
 }
 
 bool Numbers(const CheckInput& in, Warnings& w) {
@@ -310,9 +371,11 @@ Warning KeyNameWarning(const SettingRow& row, std::string_view value) {
         w.id = Id::TextAfterKeyName;
         w.arguments.push_back(QuotedArgument("first", value.substr(0, kKeyNameBuffer - 1)));
     } else if (PlainFromFullWidth(value, plain)) {
-        if (KeyCodeFromName(Upper(plain))) {
-            w.id = Id::FullWidthKeyName;
-            w.arguments.push_back(QuotedArgument("plain", Upper(plain)));
+        const std::string meant = Upper(std::string(ini::Trim(plain)));
+        if (KeyCodeFromName(meant)) {
+            w.id = OnlySpacesFullWidth(value, plain) ? Id::FullWidthSpaceKeyName
+                                                     : Id::FullWidthKeyName;
+            w.arguments.push_back(QuotedArgument("plain", meant));
         }
     } else if (const std::string upper = Upper(std::string(value)); KeyCodeFromName(upper)) {
         w.id = Id::LowerCaseKeyName;
@@ -356,9 +419,49 @@ bool TurnKeysShared(const CheckInput& in, Warnings& w) {
     return true;
 }
 
+// A line never read that a Japanese keyboard made so: full-width brackets,
+// '=' or letters, which are other characters to Windows, where the plain
+// form is a section header or a setting the module reads. None otherwise.
+std::optional<Warning> FullWidthLine(const ini::Key& key) {
+    // Full-width characters in the value alone are not why a key is
+    // never read.
+    std::string plain;
+    if (!PlainFromFullWidth(key.name, plain)) {
+        return std::nullopt;
+    }
+    const std::string text = key.has_value ? std::string(key.name) + "=" + std::string(key.value)
+                                           : std::string(key.name);
+    PlainFromFullWidth(text, plain);
+    const std::string meant(ini::Trim(plain));
+    const std::vector<WarningArgument> arguments = {NumberArgument("line", key.line),
+                                                    QuotedArgument("text", text),
+                                                    QuotedArgument("plain", meant)};
+    const auto known_section = [](std::string_view section) {
+        return std::any_of(
+            std::begin(kSettingRows), std::end(kSettingRows),
+            [&](const SettingRow& row) { return ini::SameName(section, row.section); });
+    };
+    if (ini::KindOfLine(meant) == ini::LineKind::Header && known_section(ini::HeaderName(meant))) {
+        return Warning{Id::FullWidthHeader, key.line, arguments};
+    }
+    const std::string_view name = ini::Trim(std::string_view(meant).substr(0, meant.find('=')));
+    const bool setting =
+        std::any_of(std::begin(kSettingRows), std::end(kSettingRows), [&](const SettingRow& row) {
+            return ini::SameName(name, row.key) && row.key[0] != 0;
+        });
+    if (setting || PositionOfKey(name)) {
+        return Warning{Id::FullWidthKey, key.line, arguments};
+    }
+    return std::nullopt;
+}
+
 // Keys before the first header, which no question reaches.
 void KeysBeforeSections(const ini::Section& nameless, Warnings& w) {
     for (const ini::Key& key : nameless.keys) {
+        if (auto full_width = FullWidthLine(key)) {
+            w.push_back(std::move(*full_width));
+            continue;
+        }
         // A byte order mark on line 1 belongs to that line's key.
         std::string_view name = key.name;
         if (name.starts_with(ini::kUtf8Mark)) {
@@ -405,9 +508,16 @@ void BeyondCount(const char* name, std::int32_t count, const std::vector<const i
                      {NameArgument("section", name), QuotedArgument("name", keys.front()->name),
                       NumberArgument("count", count)}});
     } else if (!keys.empty()) {
+        // Each position once, though its key be written twice.
         std::vector<std::int32_t> positions;
         for (const ini::Key* key : keys) {
             positions.push_back(*PositionOfKey(key->name));
+        }
+        std::sort(positions.begin(), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+        if (positions.size() == 1) {
+            BeyondCount(name, count, {keys.front()}, w);
+            return;
         }
         w.push_back({Id::PositionsBeyondCount,
                      keys.front()->line,
@@ -429,7 +539,9 @@ void PositionKeys(const CheckInput& in, const ini::Section& section, const Setti
         if (ini::MeantAsComment(key.name)) {
             continue;
         }
-        if (!n) {
+        if (auto full_width = FullWidthLine(key); !n && full_width) {
+            w.push_back(std::move(*full_width));
+        } else if (!n) {
             w.push_back({Id::PositionKeyNotNumber,
                          key.line,
                          {NameArgument("section", name), QuotedArgument("name", key.name)}});
@@ -454,6 +566,10 @@ void SettingKeys(const ini::Section& section, const char* name, Warnings& w) {
             continue;
         }
         const SettingRow* known = FindRow(name, key.name);
+        if (auto full_width = FullWidthLine(key); known == nullptr && full_width) {
+            w.push_back(std::move(*full_width));
+            continue;
+        }
         if (known == nullptr) {
             w.push_back({Id::KeyNeverRead,
                          key.line,
@@ -474,7 +590,7 @@ void SettingKeys(const ini::Section& section, const char* name, Warnings& w) {
 bool NeverRead(const CheckInput& in, Warnings& w) {
     std::vector<const char*> seen;
     for (const ini::Section& section : in.doc.sections) {
-        if (section.name.empty()) {
+        if (section.line == 0) {
             KeysBeforeSections(section, w);
             continue;
         }

@@ -8,11 +8,11 @@
 namespace dravenlox::workbench {
 
 Message Msg(const char* id, std::initializer_list<std::pair<const char*, std::string>> arguments) {
-    return Message{id, {}, arguments, {}};
+    return Message{id, {}, arguments, {}, {}};
 }
 
 Message MessageOf(const char* id) {
-    return Message{id, {}, {}, {}};
+    return Message{id, {}, {}, {}, {}};
 }
 
 Message With(Message message, const char* name, Message part) {
@@ -21,16 +21,27 @@ Message With(Message message, const char* name, Message part) {
 }
 
 Message ListOf(std::vector<Message> items) {
-    Message list = std::move(items.back());
-    for (std::size_t i = items.size() - 1; i-- > 0;) {
-        list =
-            With(With(Msg("{item}, {rest}"), "item", std::move(items[i])), "rest", std::move(list));
+    if (items.size() == 1) {
+        return std::move(items.front());
     }
+    // The language's pattern for one item before the rest of a list.
+    Message list = Msg("{item}, {rest}");
+    list.items = std::move(items);
     return list;
 }
 
+Message ListOf(std::vector<Message> items, std::size_t shown) {
+    if (items.size() <= shown) {
+        return ListOf(std::move(items));
+    }
+    const std::size_t more = items.size() - shown;
+    items.resize(shown);
+    return With(Msg("{list} and {count} more", {{"count", std::to_string(more)}}), "list",
+                ListOf(std::move(items)));
+}
+
 Message Verbatim(std::string text) {
-    return Message{nullptr, std::move(text), {}, {}};
+    return Message{nullptr, std::move(text), {}, {}, {}};
 }
 
 namespace {
@@ -73,21 +84,56 @@ std::string_view CodeOf(Language language) {
     return language.catalog != nullptr ? language.catalog->code : "en";
 }
 
+namespace {
+
+// A message's text in the language: its catalogue's, else its own English.
+std::string_view TextIn(const char* id, Language language) {
+    if (const Catalog* c = language.catalog) {
+        const CatalogEntry* end = c->entries + c->count;
+        const CatalogEntry* found =
+            std::lower_bound(c->entries, end, id, [](const CatalogEntry& e, const char* key) {
+                return std::strcmp(e.id, key) < 0;
+            });
+        // The build refuses a catalogue that lacks a message.
+        if (found != end && std::strcmp(found->id, id) == 0) {
+            return found->text;
+        }
+    }
+    return id;
+}
+
+// A list in one pass, however long: the pattern "B{item}M{rest}A", said of
+// the items a, b, c, is B a M B b M c A A.
+std::string ListWords(const Message& list, Language language) {
+    const std::string_view pattern = TextIn(list.id, language);
+    const std::size_t item = pattern.find("{item}");
+    const std::size_t rest = pattern.find("{rest}");
+    const std::string_view before = pattern.substr(0, item);
+    const std::string_view middle = pattern.substr(item + 6, rest - item - 6);
+    const std::string_view after = pattern.substr(rest + 6);
+    std::string out;
+    for (std::size_t i = 0; i + 1 < list.items.size(); ++i) {
+        out += before;
+        out += Words(list.items[i], language);
+        out += middle;
+    }
+    out += Words(list.items.back(), language);
+    for (std::size_t i = 0; i + 1 < list.items.size(); ++i) {
+        out += after;
+    }
+    return out;
+}
+
+} // namespace
+
 std::string Words(const Message& message, Language language) {
     if (message.id == nullptr) {
         return message.text;
     }
-    std::string_view text = message.id;
-    if (const Catalog* c = language.catalog) {
-        const CatalogEntry* end = c->entries + c->count;
-        const CatalogEntry* found = std::lower_bound(
-            c->entries, end, message.id,
-            [](const CatalogEntry& e, const char* id) { return std::strcmp(e.id, id) < 0; });
-        // The build refuses a catalogue that lacks a message.
-        if (found != end && std::strcmp(found->id, message.id) == 0) {
-            text = found->text;
-        }
+    if (!message.items.empty()) {
+        return ListWords(message, language);
     }
+    const std::string_view text = TextIn(message.id, language);
     std::string out;
     out.reserve(text.size() + 32);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -119,7 +165,7 @@ std::string Words(const Message& message, Language language) {
 }
 
 std::string Words(const char* id, Language language) {
-    return Words(Message{id, {}, {}, {}}, language);
+    return Words(MessageOf(id), language);
 }
 
 std::size_t DisplayWidth(std::string_view text) {

@@ -23,6 +23,9 @@ struct Message {
     // Arguments that are messages themselves (the system's reason, say):
     // put into words in the same language as the message.
     std::vector<MessagePart> parts;
+    // A list: these items, said as a list of the language ("a, b, c"),
+    // however long, in place of the message's own text.
+    std::vector<Message> items;
 };
 struct MessagePart {
     const char* name;
@@ -34,6 +37,9 @@ Message With(Message message, const char* name, Message part);
 
 // Items said as a list of the language ("a, b, c"; "a、b、c"). At least one.
 Message ListOf(std::vector<Message> items);
+// The same, of the first `shown` items only, and how many more there are
+// ("a, b, c and 20 more").
+Message ListOf(std::vector<Message> items, std::size_t shown);
 
 // A text for the catalogues, written as Msg("...") so that the build finds
 // it; arguments as {{"name", value}, ...}.

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "key_names.h"
+#include "printable.h"
 #include "settings/ini_reader.h"
 #include "settings/settings.h"
 #include "system_text.h"
@@ -23,15 +24,30 @@ std::vector<std::string_view> SplitWords(std::string_view s) {
     }
 }
 
-bool ParseNumber(std::string_view word, std::int32_t& value) {
+// A whole number as a session writes one: an optional sign, then digits.
+enum class NumberRead : std::uint8_t { Read, NotANumber, OutOfRange };
+NumberRead ReadNumber(std::string_view word, std::int32_t& value) {
     const char* first = word.data();
     const char* last = first + word.size();
     if (first != last && *first == '+') {
         ++first;
+        if (first != last && *first == '-') {
+            return NumberRead::NotANumber; // one sign, not two
+        }
     }
     const auto [ptr, ec] = std::from_chars(first, last, value);
-    return ec == std::errc() && ptr == last && first != last;
+    if (first == last || ptr != last) {
+        return NumberRead::NotANumber;
+    }
+    return ec == std::errc() ? NumberRead::Read : NumberRead::OutOfRange;
 }
+
+bool ParseNumber(std::string_view word, std::int32_t& value) {
+    return ReadNumber(word, value) == NumberRead::Read;
+}
+
+const std::string kLowest = std::to_string(kLowestValue);
+const std::string kHighest = std::to_string(kHighestValue);
 
 bool ParseExpectation(std::string_view word, Expectation& e, Message& error) {
     e.text = std::string(word);
@@ -68,10 +84,17 @@ bool ParseExpectation(std::string_view word, Expectation& e, Message& error) {
         e.unwritten = true;
         return true;
     }
-    if (!ParseNumber(value, e.value)) {
+    if (const NumberRead read = ReadNumber(value, e.value); read != NumberRead::Read) {
         const std::initializer_list<std::pair<const char*, std::string>> what = {
             {"text", e.text}, {"value", std::string(value)}};
-        error = e.field >= F::Panel
+        error = read == NumberRead::OutOfRange
+                    ? Msg("expectation '{text}': '{value}' is out of range: a whole number from "
+                          "{lowest} to {highest}",
+                          {{"text", e.text},
+                           {"value", std::string(value)},
+                           {"lowest", kLowest},
+                           {"highest", kHighest}})
+                : e.field >= F::Panel
                     ? Msg("expectation '{text}': '{value}' is not a whole number or '-'", what)
                     : Msg("expectation '{text}': '{value}' is not a whole number", what);
         return false;
@@ -120,8 +143,19 @@ bool ParseArgument(const Verb& verb, std::string_view word, Command& c, Message&
     switch (verb.takes) {
     case Takes::Number:
     case Takes::Count:
-        if (!ParseNumber(word, c.value)) {
+        switch (ReadNumber(word, c.value)) {
+        case NumberRead::Read:
+            break;
+        case NumberRead::NotANumber:
             error = Msg("'{word}' is not a whole number", {{"word", std::string(word)}});
+            return false;
+        case NumberRead::OutOfRange:
+            error = Msg("'{word}' is out of range: '{verb}' takes a whole number from {lowest} to "
+                        "{highest}",
+                        {{"word", std::string(word)},
+                         {"verb", verb.name},
+                         {"lowest", verb.takes == Takes::Count ? "1" : kLowest},
+                         {"highest", kHighest}});
             return false;
         }
         if (verb.takes == Takes::Count && c.value < 1) {
@@ -258,7 +292,10 @@ bool ParseSession(std::string_view text, const std::string& file, std::vector<Co
 }
 
 std::string Words(const SessionError& error, Language language) {
-    return error.file + ":" + std::to_string(error.line) + ": " + Words(error.what, language);
+    // The line's own text is in it, and is shown, never sent to the
+    // terminal as it is: an ESC in a session drives no terminal.
+    return Printable(error.file + ":" + std::to_string(error.line) + ": " +
+                     Words(error.what, language));
 }
 
 } // namespace dravenlox::workbench

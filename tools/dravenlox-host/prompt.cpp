@@ -6,6 +6,7 @@
 #include "interrupt.h"
 #include "language.h"
 #include "platform.h"
+#include "printable.h"
 #include "session.h"
 
 namespace dravenlox::tool {
@@ -18,7 +19,7 @@ void RunTypedLine(Runner& runner, RunPrinter& printer, const std::string& line, 
     std::vector<Command> one;
     Message error;
     if (!ParseLine(line, one, error)) {
-        std::cout << "  " << Say(error) << '\n';
+        std::cout << "  " << Printable(Say(error)) << '\n';
         return;
     }
     for (Command& c : one) {
