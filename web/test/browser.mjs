@@ -25,10 +25,13 @@ export function launch({ engine = 'chromium', profile, lang = 'en-US' }) {
 }
 
 // The Lab page at `file` in a new tab, ready and checked, with what it logs
-// and asks for. It starts with no text kept from an earlier page unless
-// `keep`; `before` may set the tab up before the page loads.
-export async function openPage(browser, file, { width = 1280, height = 900, before, keep = false } = {}) {
-  const page = await browser.newPage();
+// and asks for. The tab is in a browser context of its own, with no work
+// kept by an earlier page, unless it opens `beside` a page, as a second tab
+// of the same browser; `before` may set the tab up before the page loads.
+export async function openPage(browser, file, { width = 1280, height = 900, before, beside } = {}) {
+  const context = beside ? beside.browserContext() : await browser.createBrowserContext();
+  const page = await context.newPage();
+  if (!beside) page.once('close', () => context.close().catch(() => {}));
   await page.setViewport({ width, height });
   if (before) await before(page);
   const problems = [];
@@ -39,9 +42,6 @@ export async function openPage(browser, file, { width = 1280, height = 900, befo
   const started = performance.now();
   await page.goto(pathToFileURL(file).href);
   await page.waitForFunction(() => window.lab?.ready === true);
-  if (!keep) {
-    await page.evaluate(() => localStorage.clear());
-  }
   await page.waitForFunction(() => window.lab.checks() > 0);
   return { page, problems, requests, loadMs: performance.now() - started };
 }

@@ -552,7 +552,7 @@ test('text typed just before a reload is kept, and of two tabs the later says it
   await page.reload(); // at once: no time for the half second the page waits
   await page.waitForFunction(() => window.lab?.ready === true);
   assert.equal(await page.evaluate(() => window.lab.text()), '[SetSpec]\nECB=0\n');
-  const { page: other } = await openLab({ keep: true });
+  const { page: other } = await openLab({ beside: page });
   await paste(other, '[SetSpec]\nLeftKeySw=1\n');
   await new Promise((resolve) => setTimeout(resolve, 700)); // the other tab keeps its text
   await page.bringToFront(); // a tab in the background may wait
