@@ -546,19 +546,188 @@ test('opening a file asks before it replaces edited text, as Load does', async (
   await page.close();
 });
 
-test('text typed just before a reload is kept, and of two tabs the later says it replaced the other\'s', async () => {
-  const { page } = await openLab();
-  await paste(page, '[SetSpec]\nECB=0\n');
-  await page.reload(); // at once: no time for the half second the page waits
-  await page.waitForFunction(() => window.lab?.ready === true);
-  assert.equal(await page.evaluate(() => window.lab.text()), '[SetSpec]\nECB=0\n');
-  const { page: other } = await openLab({ beside: page });
-  await paste(other, '[SetSpec]\nLeftKeySw=1\n');
-  await new Promise((resolve) => setTimeout(resolve, 700)); // the other tab keeps its text
-  await page.bringToFront(); // a tab in the background may wait
-  await paste(page, '[SetSpec]\nRightKeySw=3\n');
-  await page.waitForFunction(() => /another Lab tab/.test(document.getElementById('file-note').textContent));
-  await other.close();
+// Reloads the page, and waits until it is ready and checked.
+async function reload(page) {
+  await page.reload();
+  await page.waitForFunction(() => window.lab?.ready === true && window.lab.checks() > 0);
+}
+
+// What the author sees of the file open and what the module would read.
+const openedNow = (page) => page.evaluate(() => ({
+  name: document.getElementById('file-name').textContent,
+  encoding: document.getElementById('encoding').value,
+  text: window.lab.text(),
+  bytes: window.lab.bytes(),
+}));
+
+// Opens a file through the page's own control, and waits for its check.
+async function upload(page, file) {
+  const checks = await page.evaluate(() => window.lab.checks());
+  await (await page.$('#file')).uploadFile(file);
+  await page.waitForFunction((n) => window.lab.checks() > n, {}, checks);
+}
+
+test('a reload keeps the file open in any encoding, its name and the edits made to it', async () => {
+  const { page, problems } = await openLab();
+  page.on('dialog', (dialog) => dialog.accept());
+  for (const [kind, bytes, encoding] of OPENED) {
+    const file = path.join(scratch, `reload-${kind.replace(/\W+/g, '-')}.ini`);
+    fs.writeFileSync(file, bytes);
+    await upload(page, file);
+    if (await page.$eval('#encoding', (el) => !el.disabled)) await page.select('#encoding', encoding);
+    // A form's edit and a typed one.
+    const checks = await page.evaluate(() => window.lab.checks());
+    await page.click('#f-ECB');
+    await page.waitForFunction((n) => window.lab.checks() > n, {}, checks);
+    await page.focus('.cm-content');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('End');
+    await page.keyboard.up('Control');
+    await page.keyboard.type('; typed');
+    const before = await openedNow(page);
+    assert.equal(before.encoding, encoding, kind);
+    assert.match(before.text, /ECB=0[^]*; typed$/, kind);
+    await reload(page); // at once: no time for the half second the page waits
+    assert.deepEqual(await openedNow(page), before, kind);
+    // Saved as it was opened, with the edits.
+    await page.click('#save-ini');
+    assert.deepEqual(await page.evaluate(() => Array.from(window.lab.savedIni())), before.bytes, kind);
+    assert.match(await page.$eval('#file-note', (el) => el.textContent), /as it was opened/, kind);
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('two tabs keep their own work across reloads, and neither replaces typed text without asking', async () => {
+  const { page: first } = await openLab();
+  const mine = '[SetSpec]\n; the first tab\'s\nECB=0\n';
+  await paste(first, mine);
+  await reload(first); // at once: no time for the half second the page waits
+  assert.equal(await first.evaluate(() => window.lab.text()), mine);
+  // A second tab starts from the first one's work, as a next visit would.
+  const { page: second } = await openLab({ beside: first });
+  assert.equal(await second.evaluate(() => window.lab.text()), mine);
+  const asked = [];
+  second.on('dialog', async (dialog) => {
+    asked.push(dialog.message());
+    await dialog.accept();
+  });
+  // The first tab goes on.
+  const more = `${mine}; more\n`;
+  await first.bringToFront();
+  await paste(first, more);
+  await reload(first);
+  await second.bringToFront(); // a tab in the background may wait
+  await loadExample(second, 'defaults');
+  assert.equal(asked.length, 1, 'Load replaced the first tab\'s text without asking');
+  const theirs = '[SetSpec]\n; the second tab\'s\nLeftKeySw=1\n';
+  await paste(second, theirs);
+  // Kept for the next visit in place of the first tab's, and said so.
+  await second.waitForFunction(() => /another Lab tab/.test(document.getElementById('file-note').textContent));
+  for (const [page, text] of [[first, more], [second, theirs]]) {
+    await page.bringToFront();
+    await reload(page);
+    assert.equal(await page.evaluate(() => window.lab.text()), text);
+  }
+  await second.close();
+  await first.close();
+});
+
+test('a file dropped on edited text asks once: Cancel keeps the text, OK opens the file, and one Undo takes it back', async () => {
+  const { page, problems } = await openLab();
+  const mine = '[SetSpec]\n; mine\nECB=0\n';
+  await paste(page, mine);
+  const answers = [false, true];
+  const asked = [];
+  let heard = null;
+  page.on('dialog', async (dialog) => {
+    asked.push(dialog.message());
+    await (answers.shift() ? dialog.accept() : dialog.dismiss());
+    heard?.();
+  });
+  // A file dropped on the text, as the browser hands it over; done when
+  // the question is answered.
+  const drop = async () => {
+    const answered = new Promise((resolve) => { heard = resolve; });
+    await page.$eval('.cm-content', (el) => {
+      const data = new DataTransfer();
+      data.items.add(new File(['[SetSpec]\r\nRightKeySw=2\r\n'], 'dropped.ini'));
+      const box = el.getBoundingClientRect();
+      el.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true,
+        clientX: box.left + 20, clientY: box.top + 10 }));
+    });
+    await answered;
+  };
+  await drop();
+  assert.deepEqual(asked.map((m) => /dropped\.ini/.test(m)), [true]);
+  assert.equal(await page.evaluate(() => window.lab.text()), mine);
+  await drop();
+  await page.waitForFunction(() => window.lab.text() === '[SetSpec]\nRightKeySw=2\n');
+  assert.equal(asked.length, 2);
+  assert.equal(await page.$eval('#file-name', (el) => el.textContent), 'dropped.ini');
+  await page.focus('.cm-content');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('z');
+  await page.keyboard.up('Control');
+  assert.equal(await page.evaluate(() => window.lab.text()), mine);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('one Undo takes back each edit, with the file it was made of, and what Undo reaches saves as it was', async () => {
+  const { page, problems } = await openLab();
+  page.on('dialog', (dialog) => dialog.accept());
+  const [kind, bytes, encoding] = OPENED[0];
+  assert.equal(encoding, 'shift_jis', kind);
+  const file = path.join(scratch, 'undo.ini');
+  fs.writeFileSync(file, bytes);
+  const checked = async (act) => {
+    const checks = await page.evaluate(() => window.lab.checks());
+    await act();
+    await page.waitForFunction((n) => window.lab.checks() > n, {}, checks);
+  };
+  const cases = [
+    // What is done after opening the file, and how many Undos take it back.
+    ['two form edits and a save', [() => page.click('#f-ECB'),
+      () => setValue(page, '#f-RightKeySw', '3', 'change'), () => page.click('#save-ini')], 2],
+    ['the file shown in another encoding', [() => page.select('#encoding', 'windows-1252')], 1],
+    ['an example loaded', [() => loadExample(page, 'defaults')], 1],
+  ];
+  for (const [what, acts, undos] of cases) {
+    await upload(page, file);
+    await checked(() => page.select('#encoding', encoding));
+    const opened = await openedNow(page);
+    assert.equal(opened.encoding, 'shift_jis', what);
+    for (const act of acts) await checked(act);
+    await page.focus('.cm-content');
+    for (let i = 0; i < undos; ++i) {
+      await checked(async () => {
+        await page.keyboard.down('Control');
+        await page.keyboard.press('z');
+        await page.keyboard.up('Control');
+      });
+    }
+    assert.deepEqual(await openedNow(page), opened, what);
+    await page.click('#save-ini');
+    assert.deepEqual(Buffer.from(await page.evaluate(() => Array.from(window.lab.savedIni()))), bytes, what);
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a text too big to keep across a reload is said to be, then and after the reload', async () => {
+  const { page, problems } = await openLab();
+  const kept = '[SetSpec]\n; kept\nECB=0\n';
+  await paste(page, kept);
+  await reload(page);
+  assert.equal(await page.evaluate(() => window.lab.text()), kept);
+  // More than a browser keeps for a page (about 5 million characters).
+  await paste(page, `${kept}${'; a comment line to make the text big\n'.repeat(160_000)}`);
+  await page.waitForFunction(() => /too big/.test(document.getElementById('file-note').textContent));
+  await reload(page);
+  assert.equal(await page.evaluate(() => window.lab.text()), kept);
+  assert.match(await page.$eval('#file-note', (el) => el.textContent), /latest settings text was too big[^]*kept before it/);
+  assert.deepEqual(problems, []);
   await page.close();
 });
 
