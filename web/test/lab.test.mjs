@@ -257,21 +257,33 @@ test('a run started with nothing run in it leaves one start row in the frames, n
   await page.close();
 });
 
-test('brake notches take whole numbers only, and a saved session replays', async () => {
+test('the vehicle\'s notch counts take whole numbers only, each sets its handle\'s travel, and a saved session replays', async () => {
   const { page, problems } = await openLab();
-  for (const typed of ['99999999999', '-3', '1e3', '0', 'seven']) {
-    await setValue(page, '#notches', typed, 'change');
-    assert.equal(await page.$eval('#notches', (el) => el.getAttribute('aria-invalid')), 'true', typed);
-    assert.match(await page.$eval('#notches-error', (el) => el.textContent), /whole number from 1 to 255/);
-    assert.equal(await page.$eval('#brake', (el) => el.max), '9', typed);
+  const counts = [
+    // The field, its handle and the handle's travel before and after a
+    // count of 12: the brake's reaches emergency, one beyond its notches.
+    ['notches', 'brake', '9', '13'],
+    ['power-notches', 'power', '5', '12'],
+  ];
+  for (const [field, handle, before, after] of counts) {
+    for (const typed of ['99999999999', '-3', '1e3', '0', 'seven']) {
+      await setValue(page, `#${field}`, typed, 'change');
+      assert.equal(await page.$eval(`#${field}`, (el) => el.getAttribute('aria-invalid')), 'true', typed);
+      assert.match(await page.$eval(`#${field}-error`, (el) => el.textContent), /whole number from 1 to 255/);
+      assert.equal(await page.$eval(`#${handle}`, (el) => el.max), before, `${field}: ${typed}`);
+    }
+    await setValue(page, `#${field}`, '12', 'change');
+    assert.equal(await page.$eval(`#${field}`, (el) => el.getAttribute('aria-invalid')), null);
+    assert.equal(await page.$eval(`#${field}-error`, (el) => el.textContent), '');
+    await play(page, 'initialize');
+    assert.equal(await page.$eval(`#${handle}`, (el) => el.max), after, field);
   }
-  await setValue(page, '#notches', '12', 'change');
-  assert.equal(await page.$eval('#notches', (el) => el.getAttribute('aria-invalid')), null);
-  assert.equal(await page.$eval('#notches-error', (el) => el.textContent), '');
-  for (const line of ['initialize', 'reverser 0', 'brake 13', 'key E', 'frame']) await play(page, line);
-  assert.equal(await page.$eval('#brake', (el) => el.max), '13');
+  // Power beyond 5 notches reaches the train, as 'power 12' does in the tool.
+  for (const line of ['reverser 0', 'brake 13', 'power 12', 'key E', 'frame']) await play(page, line);
+  assert.equal((await shownFrames(page)).at(-1).power, 12);
   const session = path.join(scratch, 'notches.session');
   fs.writeFileSync(session, await page.evaluate(() => window.lab.sessionText()));
+  assert.match(fs.readFileSync(session, 'utf8'), /^power 12$/m);
   fs.writeFileSync(path.join(scratch, 'Dravenlox.ini'), await page.evaluate(() => window.lab.text()));
   const replay = host('run', '--settings', path.join(scratch, 'Dravenlox.ini'), session);
   assert.equal(replay.status, 0, replay.stdout + replay.stderr);
