@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
@@ -102,24 +103,48 @@ async function axe(page) {
   return result;
 }
 
-test('the page loads from disk with no error and no request, and shows the file from the start', async () => {
-  const { page, problems, requests, loadMs } = await openLab();
-  const bytes = fs.statSync(PAGE).size;
-  console.log(`${ENGINE}: page of ${bytes} bytes, ready in ${loadMs.toFixed(0)} ms`);
-  assert.deepEqual(problems, []);
-  assert.deepEqual(requests.filter((u) => !u.startsWith('file:') && !u.startsWith('data:') &&
-    !u.startsWith('blob:')), []);
-  assert.match(await page.$eval('#check', (el) => el.textContent), /no warnings/);
-  // What the simulator does first, a vehicle and a start of a run, is done:
-  // the key and the controls show the file's settings, not all zero.
-  assert.match(await page.$eval('#key-status', (el) => el.textContent), /off.*brake at emergency/);
-  // The starter has right positions only: D just brings the key back.
-  assert.match(await page.$eval('.key-ends', (el) => el.textContent),
-    /D only turns back toward off: there are no left positions.*E turns right/);
-  assert.equal(await page.$eval('#brake', (el) => el.max), '9');
-  assert.match(await page.$eval('#log tbody', (el) => el.textContent), /vehicle 8: emergency brake is 9/);
-  await page.close();
-});
+// The page served over http from this machine, as an author may serve it:
+// the server answers the page, and nothing else.
+async function serve(file) {
+  const server = http.createServer((request, response) => {
+    if (request.url === '/dravenlox-lab.html') {
+      response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
+      response.end(fs.readFileSync(file));
+    } else {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/dravenlox-lab.html`, close: () => server.close() };
+}
+
+for (const from of ['disk', 'http']) {
+  test(`the page loads from ${from} with no error and no request beyond itself, and shows the file from the start`, async () => {
+    const server = from === 'http' ? await serve(PAGE) : null;
+    try {
+      const { page, problems, requests, loadMs } = await openLab({ url: server?.url });
+      const bytes = fs.statSync(PAGE).size;
+      console.log(`${ENGINE}: page of ${bytes} bytes from ${from}, ready in ${loadMs.toFixed(0)} ms`);
+      // The browser asks for no icon either, which the page's policy would refuse.
+      assert.deepEqual(problems, []);
+      assert.deepEqual(requests.filter((u) => u !== (server?.url ?? u) && !u.startsWith('file:') &&
+        !u.startsWith('data:') && !u.startsWith('blob:')), []);
+      assert.match(await page.$eval('#check', (el) => el.textContent), /no warnings/);
+      // What the simulator does first, a vehicle and a start of a run, is done:
+      // the key and the controls show the file's settings, not all zero.
+      assert.match(await page.$eval('#key-status', (el) => el.textContent), /off.*brake at emergency/);
+      // The starter has right positions only: D just brings the key back.
+      assert.match(await page.$eval('.key-ends', (el) => el.textContent),
+        /D only turns back toward off: there are no left positions.*E turns right/);
+      assert.equal(await page.$eval('#brake', (el) => el.max), '9');
+      assert.match(await page.$eval('#log tbody', (el) => el.textContent), /vehicle 8: emergency brake is 9/);
+      await page.close();
+    } finally {
+      server?.close();
+    }
+  });
+}
 
 for (const example of ['defaults', 'two-left-three-right', 'no-interlock']) {
   test(`examples/${example}.session played on the page gives dravenlox-host's frames`, async () => {
@@ -893,10 +918,9 @@ for (const [width, height] of [[1366, 768], [390, 844]]) {
 }
 
 for (const [width, height] of [[1366, 768], [390, 844]]) {
-  test(`at ${width}x${height} the settings text wraps long lines, and the frames' columns fit, no heading or value breaking`, async () => {
+  test(`at ${width}x${height} the settings text wraps long lines, the frames' columns and the form's fields fit their values, none breaking`, async () => {
     const { page } = await openLab({ width, height });
     await loadExample(page, 'two-left-three-right');
-    for (const line of ['reverser 0', 'brake 9', 'key H', 'frame', 'key H', 'frame']) await play(page, line);
     // The comments at the top of the file read whole, with no sideways scrolling.
     const editor = await page.$eval('#ini .cm-scroller', (el) => ({
       sideways: el.scrollWidth - el.clientWidth,
@@ -904,26 +928,44 @@ for (const [width, height] of [[1366, 768], [390, 844]]) {
     }));
     assert.ok(editor.sideways <= 0, `the settings text is ${editor.sideways} px too wide`);
     assert.ok(editor.first >= 1.9, `line 1 takes ${editor.first} lines`);
-    for (const language of ['en', 'ja']) {
-      await page.select('#language', language);
-      const broken = await page.evaluate(() => {
-        // How many lines an element's text takes.
-        const lines = (el) => {
-          const range = document.createRange();
-          range.selectNodeContents(el);
-          return new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top))).size;
-        };
-        return [...document.querySelectorAll('#log th, #log td:not(.calls, .elements), #log .element')]
-          .filter((el) => el.textContent.trim() && lines(el) > 1).map((el) => el.textContent);
-      });
-      assert.deepEqual(broken, [], language);
-      // Its columns fit the window: the log scrolls up and down only.
-      const sideways = await page.$eval('.log-wrap', (el) => el.scrollWidth - el.clientWidth);
-      assert.ok(sideways <= 0, `${language}: the frames are ${sideways} px too wide`);
-      // The sound column holds both elements the key writes.
-      assert.match(await page.$eval('#log tbody tr:last-child td:last-child', (el) => el.textContent), /^\[20\]=\d \[21\]=\d$/);
+    const runs = [
+      // The settings, what is done, and the sounds of the last frame.
+      [null, ['reverser 0', 'brake 9', 'key H', 'frame', 'key H', 'frame'], /^\[20\]=\d \[21\]=\d$/],
+      // The widest a frame's panel and sounds are: eleven characters of value
+      // (the lowest, -2147483648, is shown as not written), three of element.
+      ['[SetSpec]\nECB=0\nRightKeySw=1\n[Output]\nKeySwState=255\nKeyClSound=0\nKeyOpSound=255\n' +
+        '[KeyIndexRight]\n1=-2147483647\n', ['initialize', 'reverser 0', 'key E', 'frame', 'frame'],
+      /^\[0\]=\d \[255\]=\d$/],
+    ];
+    for (const [settings, lines, sounds] of runs) {
+      if (settings) await paste(page, settings);
+      for (const line of lines) await play(page, line);
+      for (const language of ['en', 'ja']) {
+        await page.select('#language', language);
+        const broken = await page.evaluate(() => {
+          // How many lines an element's text takes.
+          const lines = (el) => {
+            const range = document.createRange();
+            range.selectNodeContents(el);
+            return new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top))).size;
+          };
+          return [...document.querySelectorAll('#log th, #log td:not(.calls, .elements), #log .element')]
+            .filter((el) => el.textContent.trim() && lines(el) > 1).map((el) => el.textContent);
+        });
+        assert.deepEqual(broken, [], language);
+        // Its columns fit the window: the log scrolls up and down only.
+        const sideways = await page.$eval('.log-wrap', (el) => el.scrollWidth - el.clientWidth);
+        assert.ok(sideways <= 0, `${language}: the frames are ${sideways} px too wide`);
+        // The sound column holds both elements the key writes.
+        assert.match(await page.$eval('#log tbody tr:last-child td:last-child', (el) => el.textContent), sounds);
+      }
+      await page.select('#language', 'en');
     }
-    await page.select('#language', 'en');
+    // The form shows the longest value whole, in a field with the focus.
+    await page.click('#key-drawing [aria-label^="R1"]');
+    await page.focus('#f-position');
+    const field = await page.$eval('#f-position', (el) => ({ value: el.value, over: el.scrollWidth - el.clientWidth }));
+    assert.deepEqual(field, { value: '-2147483647', over: 0 });
     await page.close();
   });
 }
