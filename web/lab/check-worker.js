@@ -18,7 +18,7 @@ self.onmessage = async (event) => {
     self.postMessage({ full: core.lastReport() });
   } else if (message.open) {
     file = fileOf(message.open.bytes, JSON.parse(core.openFile(message.open.bytes)), message.open.encoding);
-    text = textOf(file);
+    text = message.open.text ?? textOf(file);
   } else if (message.edits) {
     // Positions of the text before the edit, last first.
     for (const [from, to, insert] of message.edits) {

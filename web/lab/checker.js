@@ -40,9 +40,10 @@ export function makeChecker(core, editor, settings) {
     speak(code) {
       worker?.postMessage({ language: code });
     },
-    // The settings file is now this one, its text as the editor shows it.
-    open(file) {
-      worker?.postMessage({ open: { bytes: file.bytes, encoding: file.encoding } });
+    // The settings file is now this one, its text as the editor shows it:
+    // the file's own, or `text` where that is given.
+    open(file, text = null) {
+      worker?.postMessage({ open: { bytes: file.bytes, encoding: file.encoding, text } });
     },
     // The last check's report in full, every warning, as check --json.
     report() {

@@ -4,32 +4,53 @@
 import { download } from './files.js';
 import { wholeNumber } from './form.js';
 
+// The power handle's notches until the author gives the vehicle others.
+const POWER_NOTCHES = 5;
+
 export function wireDriver(lab) {
   const { core, words, $, limits } = lab;
   const { t } = words;
   const notchRange = [limits.fewestNotches, limits.mostNotches];
   $('notches').value = String(limits.defaultNotches);
+  $('power-notches').value = String(POWER_NOTCHES);
+  lab.powerNotches = POWER_NOTCHES;
 
-  // The brake notches as typed, when they are a count the module can take.
-  lab.notches = () => {
-    const input = $('notches');
+  // A count of notches as typed, when it is one a handle can have; else
+  // null, and the field says why.
+  function notches(id, say) {
+    const input = $(id);
     const n = wholeNumber(input.value, ...notchRange);
     if (n === null) {
       input.setAttribute('aria-invalid', 'true');
-      const last = lab.vehicle ?? limits.defaultNotches;
-      words.show('notches-error', () => t('Brake notches: a whole number from {min} to {max}. The module keeps {last}.',
-        { min: notchRange[0], max: notchRange[1], last }));
+      words.show(`${id}-error`, say);
       return null;
     }
     input.removeAttribute('aria-invalid');
-    words.show('notches-error', null);
+    words.show(`${id}-error`, null);
     return n;
+  }
+  // The brake notches the module is told of.
+  lab.notches = () => {
+    const last = lab.vehicle ?? limits.defaultNotches;
+    return notches('notches', () => t('Brake notches: a whole number from {min} to {max}. The module keeps {last}.',
+      { min: notchRange[0], max: notchRange[1], last }));
   };
   $('notches').addEventListener('change', () => {
     const n = lab.notches();
     if (n !== null) {
       lab.vehicle = n;
       lab.call(`vehicle ${n}`);
+    }
+  });
+  // The power notches are the handle's travel alone: the module is told of
+  // none, and takes any power, as the tool's 'power' does.
+  $('power-notches').addEventListener('change', () => {
+    const last = lab.powerNotches;
+    const n = notches('power-notches', () => t('Power notches: a whole number from {min} to {max}. The power handle keeps {last}.',
+      { min: notchRange[0], max: notchRange[1], last }));
+    if (n !== null) {
+      lab.powerNotches = n;
+      lab.refresh();
     }
   });
 

@@ -46,42 +46,44 @@ export function wireFiles(lab, examples) {
   }
   exampleSelect.value = 'starter';
 
+  // Nothing the author typed is replaced without a question.
+  const mayReplace = (file) => !settings.edited() ||
+    window.confirm(t('Replace your edited settings with {file}? (Undo brings them back.)', { file }));
+
   $('load-example').addEventListener('click', () => {
-    const name = exampleSelect.value;
-    if (settings.edited() && !window.confirm(t('Replace your edited settings with {file}? (Undo brings them back.)',
-      { file: exampleSelect.selectedOptions[0].textContent }))) {
-      return;
-    }
-    settings.fresh(examples[name].ini);
+    if (!mayReplace(exampleSelect.selectedOptions[0].textContent)) return;
+    settings.fresh(examples[exampleSelect.value].ini);
+    settings.noteOpened();
     lab.startRun();
   });
 
-  // Like Load, opening asks before it replaces edited text.
+  // Like Load, opening asks before it replaces edited text: once, with the
+  // file's bytes already read, so that the answer is the last word.
   async function openFile(file) {
     if (!file) return;
-    if (settings.edited() && !window.confirm(t('Replace your edited settings with {file}? (Undo brings them back.)',
-      { file: file.name }))) {
-      return;
-    }
-    settings.open(new Uint8Array(await file.arrayBuffer()), file.name);
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (!mayReplace(file.name)) return;
+    settings.open(bytes, file.name);
+    settings.noteOpened();
     lab.startRun();
   }
   $('file').addEventListener('change', async (event) => {
     await openFile(event.target.files[0]);
     event.target.value = ''; // the same file, chosen again, is opened again
   });
-  for (const target of [$('ini'), document.body]) {
-    target.addEventListener('dragover', (event) => {
-      event.preventDefault();
-      $('ini').classList.add('dropping');
-    });
-    target.addEventListener('dragleave', () => $('ini').classList.remove('dropping'));
-    target.addEventListener('drop', async (event) => {
-      event.preventDefault();
-      $('ini').classList.remove('dropping');
-      await openFile(event.dataTransfer.files[0]);
-    });
-  }
+  // A file dropped anywhere on the page, the text included, is opened.
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    $('ini').classList.add('dropping');
+  });
+  document.addEventListener('dragleave', (event) => {
+    if (event.relatedTarget === null) $('ini').classList.remove('dropping');
+  });
+  document.addEventListener('drop', async (event) => {
+    event.preventDefault();
+    $('ini').classList.remove('dropping');
+    await openFile(event.dataTransfer?.files[0]);
+  });
 
   // Saved in the encoding the file was opened in, every line not edited as
   // it was; the page then runs what it saved.
@@ -94,9 +96,9 @@ export function wireFiles(lab, examples) {
     lab.savedIni = bytes;
     download(bytes, 'Dravenlox.ini');
     const opened = settings.opened;
-    const encoding = settings.file.encoding;
-    settings.open(bytes, settings.name, { note: false, encoding });
-    settings.opened = opened;
+    // The file is now what was saved, with no step of its own to Undo: an
+    // Undo takes back the author's last edit, with the file it was made of.
+    settings.open(bytes, settings.name, { opened, encoding: settings.file.encoding, history: false });
     const found = JSON.parse(core.beyondAscii(bytes));
     const file = settings.file;
     settings.setNote(() => (opened

@@ -118,16 +118,10 @@ function makeLab(core, words) {
   return lab;
 }
 
+// What was open before a reload or at the last visit, else the starter
+// file; then a run, as the simulator starts one.
 function start(lab, examples) {
-  const { $, words, settings } = lab;
-  const kept = settings.restore();
-  const { t } = words;
-  if (kept !== null && kept !== examples.starter.ini) {
-    settings.fresh(kept);
-    settings.setNote(() => t('Your settings text from your last visit; Undo or Load bring back others.'));
-  } else {
-    settings.fresh(examples.starter.ini);
-  }
+  lab.settings.restore(examples.starter.ini);
   lab.startRun();
 }
 
@@ -164,6 +158,8 @@ function start(lab, examples) {
     report: () => lab.settings.checker.report(),
     checks: () => lab.settings.checks,
     text: () => lab.settings.editor.text(),
+    // The bytes the module would read now, as a plain list.
+    bytes: () => Array.from(lab.settings.bytes().bytes),
     paste: (text) => lab.settings.editor.setText(text),
     savedIni: () => lab.savedIni,
     ready: true,

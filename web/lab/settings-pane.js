@@ -5,7 +5,14 @@
 import { makeChecker } from './checker.js';
 import { ansiOf, BYTE_ENCODINGS, bytesOf, fileOf, textOf } from './settings-file.js';
 
-const STORE = 'dravenlox-lab.settings';
+// What the page keeps for a reload and the next visit: the file, the
+// text's edits of it, and a mark for a text that could not be kept. The
+// text alone, as the Lab kept it before it kept files, is still read.
+const FILE_KEY = 'dravenlox-lab.file';
+const TEXT_KEY = 'dravenlox-lab.text';
+const STAMP_KEY = 'dravenlox-lab.stamp'; // the text's, read alone
+const NOT_KEPT_KEY = 'dravenlox-lab.not-kept';
+const OLD_TEXT_KEY = 'dravenlox-lab.settings';
 
 // The encodings by name, as a person knows them.
 function encodingName(t, file) {
@@ -51,13 +58,26 @@ function problemNote(t, problem) {
 export function makeSettings(lab) {
   const { core, words, $ } = lab;
   const { t } = words;
-  const settings = { file: null, name: 'Dravenlox.ini', opened: false, baseline: '', checks: 0, lastCheck: null };
+  const settings = { checks: 0, lastCheck: null };
   let checker = null;
 
+  // The editor holds the text and, behind it, the file it was made from:
+  // the file's bytes, its encoding and name, whether the author opened it
+  // (or the Lab wrote it), and its text as first shown.
   const editor = DravenloxEditor.createEditor($('ini'), {
     attributes: { 'aria-labelledby': 'settings-title', 'aria-describedby': 'ini-hint' },
-    onChange: (update) => {
-      checker?.edited(update);
+    onChange: (update, { fileChanged, undone }) => {
+      if (fileChanged) {
+        // The worker starts again from the file, and the text if it is not
+        // the file's own (as after Undo).
+        const current = editor.file();
+        const text = editor.text();
+        if (current) checker?.open(current.file, text === current.text ? null : text);
+        settings.showEncoding?.();
+        if (undone) noteOpened();
+      } else {
+        checker?.edited(update);
+      }
       settings.scheduleCheck?.();
       settings.scheduleStore?.();
     },
@@ -65,54 +85,54 @@ export function makeSettings(lab) {
   settings.editor = editor;
   checker = makeChecker(core, editor, settings);
   settings.checker = checker;
+  for (const name of ['file', 'name', 'opened']) {
+    Object.defineProperty(settings, name, { get: () => editor.file()?.[name] });
+  }
 
   function setNote(make) {
     const text = words.show('file-note', make);
     if (text) words.announce(text);
   }
   settings.setNote = setNote;
-
-  // The editor shows `file`, and the worker checks it.
-  function show(file) {
-    settings.file = file;
-    editor.setText(textOf(file));
-    checker.open(file);
-    settings.baseline = editor.text();
-    settings.showEncoding?.();
+  // What the author is told of the file now open, if anything.
+  settings.openNote = () => {
+    const { file, name, opened } = editor.file();
+    return opened ? openNote(t, file, name) : null;
+  };
+  function noteOpened() {
+    setNote(settings.openNote() === null ? null : settings.openNote);
   }
+  settings.noteOpened = noteOpened;
 
   // A file's bytes, shown in `encoding` where they are read byte by byte
-  // (by default UTF-8 where they are that, else the page's ANSI).
-  settings.open = (bytes, name, { note = true, encoding = null } = {}) => {
+  // (by default UTF-8 where they are that, else the page's ANSI), as one
+  // edit that Undo takes back, file and all; out of the history with
+  // `history: false`.
+  settings.open = (bytes, name, { opened = true, encoding = null, history = true } = {}) => {
     const layout = JSON.parse(core.openFile(bytes));
     const label = encoding ?? (layout.utf8 ? 'utf-8' : ansiOf(words.language));
     const file = fileOf(bytes, layout, label);
-    settings.name = name;
-    settings.opened = note;
-    show(file);
-    setNote(note ? () => openNote(t, file, name) : null);
+    const text = textOf(file);
+    editor.setText(text, { file: { file, name, opened, text }, history });
   };
   // A new file, as the Lab writes one, from text.
-  settings.fresh = (text) => settings.open(core.fileBytes(text), 'Dravenlox.ini', { note: false, encoding: 'utf-8' });
+  settings.fresh = (text, options = {}) => settings.open(core.fileBytes(text), 'Dravenlox.ini',
+    { ...options, opened: false, encoding: 'utf-8' });
 
   // What the module would read now: the file with the text's edits.
   settings.bytes = () => bytesOf(settings.file, editor.text());
-  settings.edited = () => editor.text() !== settings.baseline;
+  settings.edited = () => editor.text() !== editor.file().text;
 
   // After a form's edit, the file is its bytes: the text changes as one
   // edit of the part that differs, so that Undo takes it back.
   settings.replaceBytes = (bytes) => {
-    const file = fileOf(bytes, JSON.parse(core.openFile(bytes)), settings.file.encoding);
+    const { name, opened, file: was } = editor.file();
+    const file = fileOf(bytes, JSON.parse(core.openFile(bytes)), was.encoding);
     const next = textOf(file);
     const now = editor.text();
-    let start = 0;
-    while (start < now.length && start < next.length && now[start] === next[start]) ++start;
-    let end = 0;
-    while (end < now.length - start && end < next.length - start &&
-      now[now.length - 1 - end] === next[next.length - 1 - end]) ++end;
-    editor.replace(start, now.length - end, next.slice(start, next.length - end));
-    settings.file = file;
-    checker.open(file);
+    const [start, end] = unchanged(now, next);
+    editor.replace(start, now.length - end, next.slice(start, next.length - end),
+      { file: { file, name, opened, text: next } });
   };
 
   settings.encodingName = (file) => encodingName(t, file);
@@ -123,27 +143,133 @@ export function makeSettings(lab) {
   return settings;
 }
 
+// How many characters at the start and at the end two texts share.
+function unchanged(a, b) {
+  let start = 0;
+  while (start < a.length && start < b.length && a[start] === b[start]) ++start;
+  let end = 0;
+  while (end < a.length - start && end < b.length - start &&
+    a[a.length - 1 - end] === b[b.length - 1 - end]) ++end;
+  return [start, end];
+}
+
+// Bytes as a string of one character each, and back: what a browser's
+// storage holds, at a character a byte.
+function byteString(bytes) {
+  const parts = [];
+  for (let i = 0; i < bytes.length; i += 0x8000) {
+    parts.push(String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000)));
+  }
+  return parts.join('');
+}
+function bytesOfString(text) {
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+  return bytes;
+}
+
+// A kept record: a line of JSON, then its body as it is.
+function record(head, body) {
+  return `${JSON.stringify(head)}\n${body}`;
+}
+function unrecord(text) {
+  if (text === null) return null;
+  const at = text.indexOf('\n');
+  return at < 0 ? null : { head: JSON.parse(text.slice(0, at)), body: text.slice(at + 1) };
+}
+
+let stamps = 0;
+function newStamp() {
+  return `${Date.now().toString(36)}.${Math.random().toString(36).slice(2, 8)}.${++stamps}`;
+}
+
+function storageOf(name) {
+  try {
+    return window[name] ?? null;
+  } catch {
+    return null; // a browser that keeps nothing for pages from disk
+  }
+}
+
+// The work of each tab is kept for its next reload (in the tab's own
+// storage), and the latest of any tab for the next visit: the file (its
+// bytes, encoding and name) and the text's edits of it. Kept half a second
+// after the last edit, and at once when the page goes away. What cannot be
+// kept is said, then and after the reload.
 function wireStore(lab, settings) {
   const { t } = lab.words;
   const { editor, setNote } = settings;
+  const own = storageOf('sessionStorage');
+  const shared = storageOf('localStorage');
+  const stampOf = new WeakMap(); // each file record's, once kept
+  const keptFile = new Map();    // the stamp of the file each storage holds
+  let known = null;              // the text stamp this tab last kept or found for the next visit
+  let failing = null;            // the note saying the text is not kept, while it is not
+
+  // Throws when the storage refuses.
+  function keep(storage, current, stamp, edit) {
+    if (!stampOf.has(current)) stampOf.set(current, newStamp());
+    const fileStamp = stampOf.get(current);
+    if (keptFile.get(storage) !== fileStamp) {
+      // A text kept for another file than the one kept is read as none.
+      const { file, name, opened } = current;
+      storage.setItem(FILE_KEY, record({ stamp: fileStamp, name, encoding: file.encoding, opened },
+        byteString(file.bytes)));
+      keptFile.set(storage, fileStamp);
+    }
+    const [from, to, insert] = edit;
+    storage.setItem(TEXT_KEY, record({ stamp, file: fileStamp, from, to }, insert));
+    storage.setItem(STAMP_KEY, stamp);
+    storage.removeItem(NOT_KEPT_KEY);
+    storage.removeItem(OLD_TEXT_KEY);
+  }
+
   let storeTimer = null;
-  // The text is kept for the next visit half a second after the last edit,
-  // and at once when the page goes away. Of two tabs, the one that keeps
-  // its text over the other's says so.
-  let known = null; // the text this tab found kept, or last kept
-  function store() {
+  function store({ onlyOwn = false } = {}) {
     clearTimeout(storeTimer);
     storeTimer = null;
-    try {
-      const before = localStorage.getItem(STORE);
-      const text = editor.text();
-      localStorage.setItem(STORE, text);
-      if (before !== null && before !== known) {
-        setNote(() => t('This tab\'s settings text is now the one kept for your next visit, in place of the text another Lab tab kept.'));
+    const current = editor.file();
+    if (!current) return;
+    const now = editor.text();
+    const [start, end] = now === current.text ? [now.length, 0] : unchanged(current.text, now);
+    const edit = [start, current.text.length - end, now.slice(start, now.length - end)];
+    const stamp = newStamp();
+    // Why each storage refused, if it did.
+    const refusals = new Map();
+    for (const storage of onlyOwn ? [own] : [own, shared]) {
+      if (!storage) continue;
+      try {
+        const before = storage === shared ? storage.getItem(STAMP_KEY) : null;
+        keep(storage, current, stamp, edit);
+        if (storage !== shared) continue;
+        // Of two tabs, the one that keeps its text over the other's says so.
+        if (before !== null && before !== known) {
+          setNote(() => t('This tab\'s settings text is now the one kept for your next visit, in place of the text another Lab tab kept.'));
+        }
+        known = stamp;
+      } catch (error) {
+        refusals.set(storage, error?.name === 'QuotaExceededError' ? 'room' : 'none');
+        keptFile.delete(storage);
+        try {
+          storage.setItem(NOT_KEPT_KEY, '1');
+        } catch {
+          // Nothing at all is kept: the note below says so now.
+        }
       }
-      known = text;
-    } catch {
-      // No room, or no storage for pages from disk: the text just is not kept.
+    }
+    // What a reload would find: this tab's own, or where there is none, the
+    // next visit's.
+    const reloaded = own ?? shared;
+    const refused = reloaded ? refusals.get(reloaded) ?? null : 'none';
+    if (refused && !failing) {
+      failing = () => (refused === 'room'
+        ? t('This settings text is too big for the browser to keep across a reload, so a reload would bring back an older one: save Dravenlox.ini to keep it.')
+        : t('The browser keeps nothing for this page, so a reload would lose this settings text: save Dravenlox.ini to keep it.'));
+      setNote(failing);
+    } else if (!refused && failing) {
+      // Kept again: the note that said it was not goes, if it still stands.
+      if (lab.$('file-note').textContent === failing()) setNote(null);
+      failing = null;
     }
   }
   settings.scheduleStore = () => {
@@ -156,13 +282,60 @@ function wireStore(lab, settings) {
     });
   }
 
-  settings.restore = () => {
+  // The work a storage holds, if any: the file, the text's edits of it, and
+  // whether a later text could not be kept.
+  function read(storage) {
+    if (!storage) return null;
     try {
-      known = localStorage.getItem(STORE);
+      const file = unrecord(storage.getItem(FILE_KEY));
+      const text = unrecord(storage.getItem(TEXT_KEY));
+      const notKept = storage.getItem(NOT_KEPT_KEY) !== null;
+      if (!file) {
+        // A text kept by the Lab before it kept files.
+        const old = storage === shared ? storage.getItem(OLD_TEXT_KEY) : null;
+        return old === null ? null : { old, notKept };
+      }
+      const edit = text && text.head.file === file.head.stamp ? text : null;
+      return { ...file.head, bytes: bytesOfString(file.body), edit, textStamp: text?.head.stamp ?? null,
+        notKept: notKept || (text !== null && edit === null) };
     } catch {
-      known = null;
+      return null;
     }
-    return known;
+  }
+
+  // The work this tab had before its reload; else the latest of any tab,
+  // from the last visit; else `starter`, a new file. Says which, and what
+  // could not be kept.
+  settings.restore = (starter) => {
+    const mine = read(own);
+    const found = mine ?? read(shared);
+    if (found?.bytes) {
+      const encoding = BYTE_ENCODINGS.includes(found.encoding) ? found.encoding : null;
+      settings.open(found.bytes, String(found.name), { opened: found.opened === true, encoding, history: false });
+      // The storage it came from holds this file already.
+      stampOf.set(editor.file(), found.stamp);
+      keptFile.set(mine ? own : shared, found.stamp);
+      const { head, body } = found.edit ?? {};
+      // The edits, as one edit Undo takes back to the file as it was kept.
+      if (head && head.from >= 0 && head.from <= head.to && head.to <= editor.file().text.length) {
+        editor.replace(head.from, head.to, body);
+      }
+    } else if (found?.old !== undefined) {
+      settings.fresh(starter, { history: false });
+      editor.setText(found.old);
+    } else {
+      settings.fresh(starter, { history: false });
+    }
+    known = found?.textStamp ?? null;
+    const said = [];
+    if (found?.notKept) said.push(() => t('Your latest settings text was too big for the browser to keep across a reload: this is the one kept before it.'));
+    if (settings.opened || settings.edited()) {
+      said.push(() => t('Your settings text from your last visit; Undo or Load bring back others.'));
+    }
+    if (settings.openNote() !== null) said.push(settings.openNote);
+    setNote(said.length ? () => said.map((make) => make()).join(' ') : null);
+    // This tab's own from now on, whatever another tab keeps later.
+    if (!mine) store({ onlyOwn: true });
   };
 }
 
@@ -222,8 +395,8 @@ function wireEncoding(lab, settings) {
       select.value = settings.file.encoding;
       return;
     }
-    const { bytes } = settings.file;
-    settings.open(bytes, settings.name, { note: settings.opened, encoding: select.value });
+    settings.open(settings.file.bytes, settings.name, { opened: settings.opened, encoding: select.value });
+    settings.noteOpened();
     lab.startRun();
   });
 }

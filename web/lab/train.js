@@ -58,6 +58,7 @@ export function makeTrain(lab) {
     $('brake').value = String(r.DriverBrake);
     $('brake-value').textContent = r.DriverBrake === r.EmergencyBrake && r.EmergencyBrake > 0
       ? t('{value} (emergency)', { value: r.DriverBrake }) : String(r.DriverBrake);
+    $('power').max = String(Math.max(lab.powerNotches, r.DriverPower, 0));
     $('power').value = String(r.DriverPower);
     $('power-value').textContent = String(r.DriverPower);
     for (const button of document.querySelectorAll('[data-reverser]')) {

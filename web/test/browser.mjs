@@ -24,11 +24,15 @@ export function launch({ engine = 'chromium', profile, lang = 'en-US' }) {
     });
 }
 
-// The Lab page at `file` in a new tab, ready and checked, with what it logs
-// and asks for. It starts with no text kept from an earlier page unless
-// `keep`; `before` may set the tab up before the page loads.
-export async function openPage(browser, file, { width = 1280, height = 900, before, keep = false } = {}) {
-  const page = await browser.newPage();
+// The Lab page at `file` (or at `url`) in a new tab, ready and checked,
+// with what it logs and asks for. The tab is in a browser context of its
+// own, with no work kept by an earlier page, unless it opens `beside` a
+// page, as a second tab of the same browser; `before` may set the tab up
+// before the page loads.
+export async function openPage(browser, file, { width = 1280, height = 900, before, beside, url } = {}) {
+  const context = beside ? beside.browserContext() : await browser.createBrowserContext();
+  const page = await context.newPage();
+  if (!beside) page.once('close', () => context.close().catch(() => {}));
   await page.setViewport({ width, height });
   if (before) await before(page);
   const problems = [];
@@ -37,11 +41,8 @@ export async function openPage(browser, file, { width = 1280, height = 900, befo
   page.on('pageerror', (e) => problems.push(String(e)));
   page.on('request', (r) => requests.push(r.url()));
   const started = performance.now();
-  await page.goto(pathToFileURL(file).href);
+  await page.goto(url ?? pathToFileURL(file).href);
   await page.waitForFunction(() => window.lab?.ready === true);
-  if (!keep) {
-    await page.evaluate(() => localStorage.clear());
-  }
   await page.waitForFunction(() => window.lab.checks() > 0);
   return { page, problems, requests, loadMs: performance.now() - started };
 }

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
@@ -105,24 +106,48 @@ async function axe(page) {
   return result;
 }
 
-test('the page loads from disk with no error and no request, and shows the file from the start', async () => {
-  const { page, problems, requests, loadMs } = await openLab();
-  const bytes = fs.statSync(PAGE).size;
-  console.log(`${ENGINE}: page of ${bytes} bytes, ready in ${loadMs.toFixed(0)} ms`);
-  assert.deepEqual(problems, []);
-  assert.deepEqual(requests.filter((u) => !u.startsWith('file:') && !u.startsWith('data:') &&
-    !u.startsWith('blob:')), []);
-  assert.match(await page.$eval('#check', (el) => el.textContent), /no warnings/);
-  // What the simulator does first, a vehicle and a start of a run, is done:
-  // the key and the controls show the file's settings, not all zero.
-  assert.match(await page.$eval('#key-status', (el) => el.textContent), /off.*brake at emergency/);
-  // The starter has right positions only: D just brings the key back.
-  assert.match(await page.$eval('.key-ends', (el) => el.textContent),
-    /D only turns back toward off: there are no left positions.*E turns right/);
-  assert.equal(await page.$eval('#brake', (el) => el.max), '9');
-  assert.match(await page.$eval('#log tbody', (el) => el.textContent), /vehicle 8: emergency brake is 9/);
-  await page.close();
-});
+// The page served over http from this machine, as an author may serve it:
+// the server answers the page, and nothing else.
+async function serve(file) {
+  const server = http.createServer((request, response) => {
+    if (request.url === '/dravenlox-lab.html') {
+      response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
+      response.end(fs.readFileSync(file));
+    } else {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/dravenlox-lab.html`, close: () => server.close() };
+}
+
+for (const from of ['disk', 'http']) {
+  test(`the page loads from ${from} with no error and no request beyond itself, and shows the file from the start`, async () => {
+    const server = from === 'http' ? await serve(PAGE) : null;
+    try {
+      const { page, problems, requests, loadMs } = await openLab({ url: server?.url });
+      const bytes = fs.statSync(PAGE).size;
+      console.log(`${ENGINE}: page of ${bytes} bytes from ${from}, ready in ${loadMs.toFixed(0)} ms`);
+      // The browser asks for no icon either, which the page's policy would refuse.
+      assert.deepEqual(problems, []);
+      assert.deepEqual(requests.filter((u) => u !== (server?.url ?? u) && !u.startsWith('file:') &&
+        !u.startsWith('data:') && !u.startsWith('blob:')), []);
+      assert.match(await page.$eval('#check', (el) => el.textContent), /no warnings/);
+      // What the simulator does first, a vehicle and a start of a run, is done:
+      // the key and the controls show the file's settings, not all zero.
+      assert.match(await page.$eval('#key-status', (el) => el.textContent), /off.*brake at emergency/);
+      // The starter has right positions only: D just brings the key back.
+      assert.match(await page.$eval('.key-ends', (el) => el.textContent),
+        /D only turns back toward off: there are no left positions.*E turns right/);
+      assert.equal(await page.$eval('#brake', (el) => el.max), '9');
+      assert.match(await page.$eval('#log tbody', (el) => el.textContent), /vehicle 8: emergency brake is 9/);
+      await page.close();
+    } finally {
+      server?.close();
+    }
+  });
+}
 
 for (const example of ['defaults', 'two-left-three-right', 'no-interlock']) {
   test(`examples/${example}.session played on the page gives dravenlox-host's frames`, async () => {
@@ -260,21 +285,33 @@ test('a run started with nothing run in it leaves one start row in the frames, n
   await page.close();
 });
 
-test('brake notches take whole numbers only, and a saved session replays', async () => {
+test('the vehicle\'s notch counts take whole numbers only, each sets its handle\'s travel, and a saved session replays', async () => {
   const { page, problems } = await openLab();
-  for (const typed of ['99999999999', '-3', '1e3', '0', 'seven']) {
-    await setValue(page, '#notches', typed, 'change');
-    assert.equal(await page.$eval('#notches', (el) => el.getAttribute('aria-invalid')), 'true', typed);
-    assert.match(await page.$eval('#notches-error', (el) => el.textContent), /whole number from 1 to 255/);
-    assert.equal(await page.$eval('#brake', (el) => el.max), '9', typed);
+  const counts = [
+    // The field, its handle and the handle's travel before and after a
+    // count of 12: the brake's reaches emergency, one beyond its notches.
+    ['notches', 'brake', '9', '13'],
+    ['power-notches', 'power', '5', '12'],
+  ];
+  for (const [field, handle, before, after] of counts) {
+    for (const typed of ['99999999999', '-3', '1e3', '0', 'seven']) {
+      await setValue(page, `#${field}`, typed, 'change');
+      assert.equal(await page.$eval(`#${field}`, (el) => el.getAttribute('aria-invalid')), 'true', typed);
+      assert.match(await page.$eval(`#${field}-error`, (el) => el.textContent), /whole number from 1 to 255/);
+      assert.equal(await page.$eval(`#${handle}`, (el) => el.max), before, `${field}: ${typed}`);
+    }
+    await setValue(page, `#${field}`, '12', 'change');
+    assert.equal(await page.$eval(`#${field}`, (el) => el.getAttribute('aria-invalid')), null);
+    assert.equal(await page.$eval(`#${field}-error`, (el) => el.textContent), '');
+    await play(page, 'initialize');
+    assert.equal(await page.$eval(`#${handle}`, (el) => el.max), after, field);
   }
-  await setValue(page, '#notches', '12', 'change');
-  assert.equal(await page.$eval('#notches', (el) => el.getAttribute('aria-invalid')), null);
-  assert.equal(await page.$eval('#notches-error', (el) => el.textContent), '');
-  for (const line of ['initialize', 'reverser 0', 'brake 13', 'key E', 'frame']) await play(page, line);
-  assert.equal(await page.$eval('#brake', (el) => el.max), '13');
+  // Power beyond 5 notches reaches the train, as 'power 12' does in the tool.
+  for (const line of ['reverser 0', 'brake 13', 'power 12', 'key E', 'frame']) await play(page, line);
+  assert.equal((await shownFrames(page)).at(-1).power, 12);
   const session = path.join(scratch, 'notches.session');
   fs.writeFileSync(session, await page.evaluate(() => window.lab.sessionText()));
+  assert.match(fs.readFileSync(session, 'utf8'), /^power 12$/m);
   fs.writeFileSync(path.join(scratch, 'Dravenlox.ini'), await page.evaluate(() => window.lab.text()));
   const replay = host('run', '--settings', path.join(scratch, 'Dravenlox.ini'), session);
   assert.equal(replay.status, 0, replay.stdout + replay.stderr);
@@ -549,19 +586,188 @@ test('opening a file asks before it replaces edited text, as Load does', async (
   await page.close();
 });
 
-test('text typed just before a reload is kept, and of two tabs the later says it replaced the other\'s', async () => {
-  const { page } = await openLab();
-  await paste(page, '[SetSpec]\nECB=0\n');
-  await page.reload(); // at once: no time for the half second the page waits
-  await page.waitForFunction(() => window.lab?.ready === true);
-  assert.equal(await page.evaluate(() => window.lab.text()), '[SetSpec]\nECB=0\n');
-  const { page: other } = await openLab({ keep: true });
-  await paste(other, '[SetSpec]\nLeftKeySw=1\n');
-  await new Promise((resolve) => setTimeout(resolve, 700)); // the other tab keeps its text
-  await page.bringToFront(); // a tab in the background may wait
-  await paste(page, '[SetSpec]\nRightKeySw=3\n');
-  await page.waitForFunction(() => /another Lab tab/.test(document.getElementById('file-note').textContent));
-  await other.close();
+// Reloads the page, and waits until it is ready and checked.
+async function reload(page) {
+  await page.reload();
+  await page.waitForFunction(() => window.lab?.ready === true && window.lab.checks() > 0);
+}
+
+// What the author sees of the file open and what the module would read.
+const openedNow = (page) => page.evaluate(() => ({
+  name: document.getElementById('file-name').textContent,
+  encoding: document.getElementById('encoding').value,
+  text: window.lab.text(),
+  bytes: window.lab.bytes(),
+}));
+
+// Opens a file through the page's own control, and waits for its check.
+async function upload(page, file) {
+  const checks = await page.evaluate(() => window.lab.checks());
+  await (await page.$('#file')).uploadFile(file);
+  await page.waitForFunction((n) => window.lab.checks() > n, {}, checks);
+}
+
+test('a reload keeps the file open in any encoding, its name and the edits made to it', async () => {
+  const { page, problems } = await openLab();
+  page.on('dialog', (dialog) => dialog.accept());
+  for (const [kind, bytes, encoding] of OPENED) {
+    const file = path.join(scratch, `reload-${kind.replace(/\W+/g, '-')}.ini`);
+    fs.writeFileSync(file, bytes);
+    await upload(page, file);
+    if (await page.$eval('#encoding', (el) => !el.disabled)) await page.select('#encoding', encoding);
+    // A form's edit and a typed one.
+    const checks = await page.evaluate(() => window.lab.checks());
+    await page.click('#f-ECB');
+    await page.waitForFunction((n) => window.lab.checks() > n, {}, checks);
+    await page.focus('.cm-content');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('End');
+    await page.keyboard.up('Control');
+    await page.keyboard.type('; typed');
+    const before = await openedNow(page);
+    assert.equal(before.encoding, encoding, kind);
+    assert.match(before.text, /ECB=0[^]*; typed$/, kind);
+    await reload(page); // at once: no time for the half second the page waits
+    assert.deepEqual(await openedNow(page), before, kind);
+    // Saved as it was opened, with the edits.
+    await page.click('#save-ini');
+    assert.deepEqual(await page.evaluate(() => Array.from(window.lab.savedIni())), before.bytes, kind);
+    assert.match(await page.$eval('#file-note', (el) => el.textContent), /as it was opened/, kind);
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('two tabs keep their own work across reloads, and neither replaces typed text without asking', async () => {
+  const { page: first } = await openLab();
+  const mine = '[SetSpec]\n; the first tab\'s\nECB=0\n';
+  await paste(first, mine);
+  await reload(first); // at once: no time for the half second the page waits
+  assert.equal(await first.evaluate(() => window.lab.text()), mine);
+  // A second tab starts from the first one's work, as a next visit would.
+  const { page: second } = await openLab({ beside: first });
+  assert.equal(await second.evaluate(() => window.lab.text()), mine);
+  const asked = [];
+  second.on('dialog', async (dialog) => {
+    asked.push(dialog.message());
+    await dialog.accept();
+  });
+  // The first tab goes on.
+  const more = `${mine}; more\n`;
+  await first.bringToFront();
+  await paste(first, more);
+  await reload(first);
+  await second.bringToFront(); // a tab in the background may wait
+  await loadExample(second, 'defaults');
+  assert.equal(asked.length, 1, 'Load replaced the first tab\'s text without asking');
+  const theirs = '[SetSpec]\n; the second tab\'s\nLeftKeySw=1\n';
+  await paste(second, theirs);
+  // Kept for the next visit in place of the first tab's, and said so.
+  await second.waitForFunction(() => /another Lab tab/.test(document.getElementById('file-note').textContent));
+  for (const [page, text] of [[first, more], [second, theirs]]) {
+    await page.bringToFront();
+    await reload(page);
+    assert.equal(await page.evaluate(() => window.lab.text()), text);
+  }
+  await second.close();
+  await first.close();
+});
+
+test('a file dropped on edited text asks once: Cancel keeps the text, OK opens the file, and one Undo takes it back', async () => {
+  const { page, problems } = await openLab();
+  const mine = '[SetSpec]\n; mine\nECB=0\n';
+  await paste(page, mine);
+  const answers = [false, true];
+  const asked = [];
+  let heard = null;
+  page.on('dialog', async (dialog) => {
+    asked.push(dialog.message());
+    await (answers.shift() ? dialog.accept() : dialog.dismiss());
+    heard?.();
+  });
+  // A file dropped on the text, as the browser hands it over; done when
+  // the question is answered.
+  const drop = async () => {
+    const answered = new Promise((resolve) => { heard = resolve; });
+    await page.$eval('.cm-content', (el) => {
+      const data = new DataTransfer();
+      data.items.add(new File(['[SetSpec]\r\nRightKeySw=2\r\n'], 'dropped.ini'));
+      const box = el.getBoundingClientRect();
+      el.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true,
+        clientX: box.left + 20, clientY: box.top + 10 }));
+    });
+    await answered;
+  };
+  await drop();
+  assert.deepEqual(asked.map((m) => /dropped\.ini/.test(m)), [true]);
+  assert.equal(await page.evaluate(() => window.lab.text()), mine);
+  await drop();
+  await page.waitForFunction(() => window.lab.text() === '[SetSpec]\nRightKeySw=2\n');
+  assert.equal(asked.length, 2);
+  assert.equal(await page.$eval('#file-name', (el) => el.textContent), 'dropped.ini');
+  await page.focus('.cm-content');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('z');
+  await page.keyboard.up('Control');
+  assert.equal(await page.evaluate(() => window.lab.text()), mine);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('one Undo takes back each edit, with the file it was made of, and what Undo reaches saves as it was', async () => {
+  const { page, problems } = await openLab();
+  page.on('dialog', (dialog) => dialog.accept());
+  const [kind, bytes, encoding] = OPENED[0];
+  assert.equal(encoding, 'shift_jis', kind);
+  const file = path.join(scratch, 'undo.ini');
+  fs.writeFileSync(file, bytes);
+  const checked = async (act) => {
+    const checks = await page.evaluate(() => window.lab.checks());
+    await act();
+    await page.waitForFunction((n) => window.lab.checks() > n, {}, checks);
+  };
+  const cases = [
+    // What is done after opening the file, and how many Undos take it back.
+    ['two form edits and a save', [() => page.click('#f-ECB'),
+      () => setValue(page, '#f-RightKeySw', '3', 'change'), () => page.click('#save-ini')], 2],
+    ['the file shown in another encoding', [() => page.select('#encoding', 'windows-1252')], 1],
+    ['an example loaded', [() => loadExample(page, 'defaults')], 1],
+  ];
+  for (const [what, acts, undos] of cases) {
+    await upload(page, file);
+    await checked(() => page.select('#encoding', encoding));
+    const opened = await openedNow(page);
+    assert.equal(opened.encoding, 'shift_jis', what);
+    for (const act of acts) await checked(act);
+    await page.focus('.cm-content');
+    for (let i = 0; i < undos; ++i) {
+      await checked(async () => {
+        await page.keyboard.down('Control');
+        await page.keyboard.press('z');
+        await page.keyboard.up('Control');
+      });
+    }
+    assert.deepEqual(await openedNow(page), opened, what);
+    await page.click('#save-ini');
+    assert.deepEqual(Buffer.from(await page.evaluate(() => Array.from(window.lab.savedIni()))), bytes, what);
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a text too big to keep across a reload is said to be, then and after the reload', async () => {
+  const { page, problems } = await openLab();
+  const kept = '[SetSpec]\n; kept\nECB=0\n';
+  await paste(page, kept);
+  await reload(page);
+  assert.equal(await page.evaluate(() => window.lab.text()), kept);
+  // More than a browser keeps for a page (about 5 million characters).
+  await paste(page, `${kept}${'; a comment line to make the text big\n'.repeat(160_000)}`);
+  await page.waitForFunction(() => /too big/.test(document.getElementById('file-note').textContent));
+  await reload(page);
+  assert.equal(await page.evaluate(() => window.lab.text()), kept);
+  assert.match(await page.$eval('#file-note', (el) => el.textContent), /latest settings text was too big[^]*kept before it/);
+  assert.deepEqual(problems, []);
   await page.close();
 });
 
@@ -715,10 +921,9 @@ for (const [width, height] of [[1366, 768], [390, 844]]) {
 }
 
 for (const [width, height] of [[1366, 768], [390, 844]]) {
-  test(`at ${width}x${height} the settings text wraps long lines, and the frames' columns fit, no heading or value breaking`, async () => {
+  test(`at ${width}x${height} the settings text wraps long lines, the frames' columns and the form's fields fit their values, none breaking`, async () => {
     const { page } = await openLab({ width, height });
     await loadExample(page, 'two-left-three-right');
-    for (const line of ['reverser 0', 'brake 9', 'key H', 'frame', 'key H', 'frame']) await play(page, line);
     // The comments at the top of the file read whole, with no sideways scrolling.
     const editor = await page.$eval('#ini .cm-scroller', (el) => ({
       sideways: el.scrollWidth - el.clientWidth,
@@ -726,26 +931,44 @@ for (const [width, height] of [[1366, 768], [390, 844]]) {
     }));
     assert.ok(editor.sideways <= 0, `the settings text is ${editor.sideways} px too wide`);
     assert.ok(editor.first >= 1.9, `line 1 takes ${editor.first} lines`);
-    for (const language of ['en', 'ja']) {
-      await page.select('#language', language);
-      const broken = await page.evaluate(() => {
-        // How many lines an element's text takes.
-        const lines = (el) => {
-          const range = document.createRange();
-          range.selectNodeContents(el);
-          return new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top))).size;
-        };
-        return [...document.querySelectorAll('#log th, #log td:not(.calls, .elements), #log .element')]
-          .filter((el) => el.textContent.trim() && lines(el) > 1).map((el) => el.textContent);
-      });
-      assert.deepEqual(broken, [], language);
-      // Its columns fit the window: the log scrolls up and down only.
-      const sideways = await page.$eval('.log-wrap', (el) => el.scrollWidth - el.clientWidth);
-      assert.ok(sideways <= 0, `${language}: the frames are ${sideways} px too wide`);
-      // The sound column holds both elements the key writes.
-      assert.match(await page.$eval('#log tbody tr:last-child td:last-child', (el) => el.textContent), /^\[20\]=\d \[21\]=\d$/);
+    const runs = [
+      // The settings, what is done, and the sounds of the last frame.
+      [null, ['reverser 0', 'brake 9', 'key H', 'frame', 'key H', 'frame'], /^\[20\]=\d \[21\]=\d$/],
+      // The widest a frame's panel and sounds are: eleven characters of value
+      // (the lowest, -2147483648, is shown as not written), three of element.
+      ['[SetSpec]\nECB=0\nRightKeySw=1\n[Output]\nKeySwState=255\nKeyClSound=0\nKeyOpSound=255\n' +
+        '[KeyIndexRight]\n1=-2147483647\n', ['initialize', 'reverser 0', 'key E', 'frame', 'frame'],
+      /^\[0\]=\d \[255\]=\d$/],
+    ];
+    for (const [settings, lines, sounds] of runs) {
+      if (settings) await paste(page, settings);
+      for (const line of lines) await play(page, line);
+      for (const language of ['en', 'ja']) {
+        await page.select('#language', language);
+        const broken = await page.evaluate(() => {
+          // How many lines an element's text takes.
+          const lines = (el) => {
+            const range = document.createRange();
+            range.selectNodeContents(el);
+            return new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top))).size;
+          };
+          return [...document.querySelectorAll('#log th, #log td:not(.calls, .elements), #log .element')]
+            .filter((el) => el.textContent.trim() && lines(el) > 1).map((el) => el.textContent);
+        });
+        assert.deepEqual(broken, [], language);
+        // Its columns fit the window: the log scrolls up and down only.
+        const sideways = await page.$eval('.log-wrap', (el) => el.scrollWidth - el.clientWidth);
+        assert.ok(sideways <= 0, `${language}: the frames are ${sideways} px too wide`);
+        // The sound column holds both elements the key writes.
+        assert.match(await page.$eval('#log tbody tr:last-child td:last-child', (el) => el.textContent), sounds);
+      }
+      await page.select('#language', 'en');
     }
-    await page.select('#language', 'en');
+    // The form shows the longest value whole, in a field with the focus.
+    await page.click('#key-drawing [aria-label^="R1"]');
+    await page.focus('#f-position');
+    const field = await page.$eval('#f-position', (el) => ({ value: el.value, over: el.scrollWidth - el.clientWidth }));
+    assert.deepEqual(field, { value: '-2147483647', over: 0 });
     await page.close();
   });
 }
