@@ -83,26 +83,32 @@ void KeyDown(const PluginSettings& settings, PluginRuntime& runtime, std::int32_
     }
 }
 
+std::optional<std::int32_t> PanelValueOf(const PluginSettings& settings,
+                                         std::int32_t position) noexcept {
+    if (position == 0) {
+        return std::nullopt;
+    }
+    const std::vector<std::int32_t>& table =
+        position < 0 ? settings.KeyIndexLeft : settings.KeyIndexRight;
+    const auto n = static_cast<std::uint64_t>(position < 0 ? -std::int64_t{position} : position);
+    if (n > table.size()) {
+        return std::nullopt;
+    }
+    return table[static_cast<std::size_t>(n - 1)];
+}
+
 HandleOutput Elapse(const PluginSettings& settings, PluginRuntime& runtime, std::int32_t* panel,
                     std::int32_t* sound) noexcept {
     HandleOutput out{runtime.DriverBrake, runtime.DriverPower, runtime.DriverReverser, 0};
-    const std::int32_t position = runtime.KeyPosition;
-    if (position == 0) {
+    if (runtime.KeyPosition == 0) {
         out.Power = 0;
         out.Reverser = 0;
         if (settings.ECB) {
             out.Brake = runtime.EmergencyBrake;
         }
-    } else if (position < 0) {
-        const auto n = static_cast<std::size_t>(-static_cast<std::int64_t>(position));
-        if (n <= settings.KeyIndexLeft.size()) {
-            Write(panel, settings.KeySwState, settings.KeyIndexLeft[n - 1]);
-        }
-    } else {
-        const auto n = static_cast<std::size_t>(position);
-        if (n <= settings.KeyIndexRight.size()) {
-            Write(panel, settings.KeySwState, settings.KeyIndexRight[n - 1]);
-        }
+    } else if (const std::optional<std::int32_t> value =
+                   PanelValueOf(settings, runtime.KeyPosition)) {
+        Write(panel, settings.KeySwState, *value);
     }
     Write(sound, settings.KeyClSound, runtime.ClSoundCommand);
     Write(sound, settings.KeyOpSound, runtime.OpSoundCommand);

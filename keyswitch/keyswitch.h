@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "contract/host_records.h"
@@ -46,6 +47,12 @@ inline constexpr std::int32_t kSoundIdle = 2;
 // until the host reports the reverser in neutral.
 inline constexpr std::int32_t kResetBrake = 7;
 inline constexpr std::int32_t kResetReverser = 1;
+
+// The value a position shows on the panel: element n-1 of the left table
+// for position -n, of the right one for +n. None at off, and for a position
+// beyond its table.
+std::optional<std::int32_t> PanelValueOf(const PluginSettings& settings,
+                                         std::int32_t position) noexcept;
 
 // Whether a turn key may turn the key now: reverser in neutral and, with the
 // interlock on, the brake at emergency.

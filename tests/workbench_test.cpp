@@ -217,6 +217,7 @@ struct TellCase {
     PluginRuntime before;
     std::int32_t key;
     const char* told;
+    bool no_positions = false; // the key has none on either side
 };
 
 // What the stand-in tells of a key press, from the key switch's own records.
@@ -247,6 +248,10 @@ TEST(ReferenceKey, AKeyPressIsToldFromTheKeySwitchsOwnRules) {
          "key E: turned left, then right: L1 -> off"},
         {"one key for both turns, from off", false, 8, runtime(0, 3, 0), 8,
          "key E: turned left, then right: off -> off"},
+        {"no right positions", true, 7, runtime(0, 9, 0), 8,
+         "key E: held at off: there are no right positions", true},
+        {"no left positions", true, 7, runtime(0, 9, 0), 7,
+         "key D: held at off: there are no left positions", true},
     };
     for (const TellCase& c : cases) {
         PluginSettings s;
@@ -257,6 +262,11 @@ TEST(ReferenceKey, AKeyPressIsToldFromTheKeySwitchsOwnRules) {
         s.KeyIndexRight = {1, 2};
         s.TurnLeft = c.turn_left;
         s.TurnRight = 8;
+        if (c.no_positions) {
+            s.LeftKeySw = s.RightKeySw = 0;
+            s.KeyIndexLeft.clear();
+            s.KeyIndexRight.clear();
+        }
         PluginRuntime after = c.before;
         KeyDown(s, after, c.key);
         CallRecord call;

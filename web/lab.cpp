@@ -129,7 +129,7 @@ struct Answer {
     std::deque<std::pair<Json, Json>> frames;
     std::int64_t count = 0;
     Json output = Json::array();
-    Json failed = Json::array();
+    Json checked = Json::array();
 };
 
 void Take(Lab& lab, const RunRecord& record, Answer& answer) {
@@ -148,20 +148,26 @@ void Take(Lab& lab, const RunRecord& record, Answer& answer) {
     case RecordKind::Version:
         answer.output.push_back(JsonLine(VersionJson(record.version)));
         break;
-    case RecordKind::Expectation:
-        if (!record.expectation.held) {
-            answer.failed.push_back(Words(FailureMessage(record.expectation, "lab"), lab.language));
+    case RecordKind::Expectation: {
+        const ExpectationRecord& x = record.expectation;
+        Json checked = {{"expectation", x.expected->text}, {"frame", x.frame}, {"held", x.held}};
+        if (!x.held) {
+            checked["words"] = Words(FailureMessage(x, "lab"), lab.language);
         }
+        answer.checked.push_back(std::move(checked));
         break;
+    }
     case RecordKind::Call:
         break; // told with the frame after it
     }
 }
 
 // Carries out one session line. Answers {"ok", "error", "output", "shown",
-// "frames", "failed"}: output holds the JSON texts of the frames (and a
-// version) as dravenlox-host run --json prints them, and shown each
-// frame's row of the log and its lines for the page.
+// "frames", "checked"}: output holds the JSON texts of the frames (and a
+// version) as dravenlox-host run --json prints them, the last kLogRows of
+// them; shown each one's row of the log and its lines for the page; frames
+// how many the line ran; and checked each expectation of an expect line,
+// whether it held, and, where it failed, in words.
 std::string Call(const std::string& line) {
     Lab& lab = TheLab();
     std::vector<Command> commands;
@@ -190,7 +196,7 @@ std::string Call(const std::string& line) {
                  {"output", answer.output},
                  {"shown", shown},
                  {"frames", answer.count},
-                 {"failed", answer.failed}});
+                 {"checked", answer.checked}});
 }
 
 // What the simulator does when a vehicle is loaded: the module loaded
@@ -226,6 +232,12 @@ void SetLanguage(const std::string& code) {
     TheLab().language = LanguageOf(code);
 }
 
+// How the run went since the module was loaded, as dravenlox-host closes a
+// session: "6 frames run, all 29 expectations held".
+std::string Summary() {
+    return Words(SummaryMessage(TheLab().runner), TheLab().language);
+}
+
 // Everything since the last Initialize as a session that replays it; empty
 // before the first.
 std::string SessionText() {
@@ -246,4 +258,5 @@ EMSCRIPTEN_BINDINGS(dravenlox_lab) {
     emscripten::function("startRun", &NewRun);
     emscripten::function("sessionText", &SessionText);
     emscripten::function("retell", &Retell);
+    emscripten::function("summary", &Summary);
 }

@@ -226,6 +226,61 @@ std::string Say(const std::string& text, const std::string& arguments) {
     return Words(message, TheLab().language);
 }
 
+// What the page says of the key, from the module's settings and state as of
+// now, in the page's language: what each turn key does (a side without
+// positions only turns back toward off), and where the key stands and what
+// the panel shows.
+std::string KeyWords() {
+    TheLab();
+    const ModuleState& m = Module();
+    const PluginSettings& s = m.settings;
+    const std::int32_t at = m.runtime.KeyPosition;
+    const Language language = TheLab().language;
+    auto turn = [&](const std::string& key, std::int32_t here, std::int32_t there, bool left) {
+        if (here > 0) {
+            return left ? Msg("{key} turns left", {{"key", key}})
+                        : Msg("{key} turns right", {{"key", key}});
+        }
+        if (there > 0) {
+            return left ? Msg("{key} only turns back toward off: there are no left positions",
+                              {{"key", key}})
+                        : Msg("{key} only turns back toward off: there are no right positions",
+                              {{"key", key}});
+        }
+        return Msg("{key} does not move the key: there are no positions", {{"key", key}});
+    };
+    const Message left = turn(KeyName(s.TurnLeft), s.LeftKeySw, s.RightKeySw, true);
+    const Message right = turn(KeyName(s.TurnRight), s.RightKeySw, s.LeftKeySw, false);
+    Message status;
+    if (at == 0) {
+        status = s.ECB ? Msg("The key is off: power and reverser are held at 0, the brake at "
+                             "emergency.")
+                       : Msg("The key is off: power and reverser are held at 0.");
+    } else if (s.KeySwState >= 0 && s.KeySwState < kHostArrayLength) {
+        status = With(Msg("The key is at {position}: panel element {element} shows {value}.",
+                          {{"element", std::to_string(s.KeySwState)},
+                           {"value", std::to_string(PanelValueOf(s, at).value_or(0))}}),
+                      "position", PositionName(at));
+    } else {
+        status = With(Msg("The key is at {position}: panel element {element} is outside 0 to "
+                          "{last}, so the module shows nothing on the panel.",
+                          {{"element", std::to_string(s.KeySwState)},
+                           {"last", std::to_string(kHostArrayLength - 1)}}),
+                      "position", PositionName(at));
+    }
+    return Dump({{"turnLeft", Words(left, language)},
+                 {"turnRight", Words(right, language)},
+                 {"status", Words(status, language)}});
+}
+
+// The panel value of a position of the key as the module read it; null for
+// off and for a position the key does not have.
+std::string PanelValue(int position) {
+    TheLab();
+    const std::optional<std::int32_t> value = PanelValueOf(Module().settings, position);
+    return Dump(value ? Json(*value) : Json());
+}
+
 // A position of the key as authors name it, in the page's language.
 std::string PositionNamed(int position) {
     return Words(PositionName(position), TheLab().language);
@@ -297,6 +352,8 @@ EMSCRIPTEN_BINDINGS(dravenlox_lab_settings) {
     emscripten::function("settingRows", &SettingRows);
     emscripten::function("say", &Say);
     emscripten::function("positionName", &PositionNamed);
+    emscripten::function("keyWords", &KeyWords);
+    emscripten::function("panelValue", &PanelValue);
     emscripten::function("chooseLanguage", &ChooseLanguage);
     emscripten::function("languages", &Languages);
 }

@@ -52,6 +52,9 @@ void TellKeyDown(const PluginSettings& settings, const PluginRuntime& before,
             before.DriverReverser != 0 ? Outcome::RefusedReverser : Outcome::RefusedBrake;
     } else if (left && right) {
         call.outcome = Outcome::TurnedLeftThenRight;
+    } else if (before.KeyPosition == after.KeyPosition && after.KeyPosition == 0) {
+        // Held at off: the side turned to has no positions at all.
+        call.outcome = left ? Outcome::NoLeftPositions : Outcome::NoRightPositions;
     } else if (before.KeyPosition == after.KeyPosition) {
         call.outcome = left ? Outcome::HeldLeft : Outcome::HeldRight;
     } else {

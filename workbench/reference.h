@@ -55,6 +55,8 @@ enum class Outcome : std::uint8_t {
     TurnedLeftThenRight, // key: one code for both turns
     HeldLeft,            // key: at the last left position already
     HeldRight,           // key: at the last right position already
+    NoLeftPositions,     // key: held at off, the key having no left positions
+    NoRightPositions,    // key: held at off, the key having no right positions
     RefusedReverser,     // key: the reverser is not in neutral
     RefusedBrake,        // key: the interlock wants the brake at emergency
     NotATurnKey,         // key: no turn key

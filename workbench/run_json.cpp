@@ -30,6 +30,10 @@ const char* OutcomeId(Outcome outcome) {
         return "held-left";
     case Outcome::HeldRight:
         return "held-right";
+    case Outcome::NoLeftPositions:
+        return "no-left-positions";
+    case Outcome::NoRightPositions:
+        return "no-right-positions";
     case Outcome::RefusedReverser:
         return "refused-reverser";
     case Outcome::RefusedBrake:
@@ -73,6 +77,8 @@ Json CallJson(const CallRecord& call, bool agrees) {
     case Outcome::TurnedLeftThenRight:
     case Outcome::HeldLeft:
     case Outcome::HeldRight:
+    case Outcome::NoLeftPositions:
+    case Outcome::NoRightPositions:
         data["from"] = call.from;
         data["to"] = call.to;
         break;
