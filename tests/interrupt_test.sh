@@ -1,7 +1,8 @@
 #!/bin/bash
 # A run with --settings stopped from outside (Ctrl+C, the window or the
 # terminal closed, a kill) leaves no copy of the module or of the settings
-# behind, and ends as the stop asks.
+# behind, and ends as the stop asks. A run killed outright, which can
+# tidy nothing, has its copy removed by the next start of the tool.
 #   interrupt_test.sh WORK TEMP MODULE SIGNAL:STATUS... -- COMMAND...
 # WORK is a folder of the test's own; TEMP the folder the tool makes its
 # scratch copy in (@USER@ stands for the user's name, as in Wine's); COMMAND the tool (with Wine in front, for Windows), run
@@ -64,4 +65,32 @@ for stop in "${stops[@]}"; do
         echo "$signal: no closing line:"; tail -n 2 "$work/out.txt" "$work/err.txt"; fail=1
     fi
 done
+# Killed outright: the copy stays, until the next run starts.
+"$@" run --module "$module" --settings "$work/Dravenlox-settings.ini" "$work/endless.session" \
+    > "$work/out.txt" 2> "$work/err.txt" &
+runner=$!
+copy=
+for _ in $(seq 1 300); do
+    copy=$(grep -lsF -- "$marker" "$temp"/dravenlox-host-*/Dravenlox.ini | head -n 1)
+    [ -n "$copy" ] && grep -q "^ *3 " "$work/out.txt" && break
+    sleep 0.1
+done
+pid=$(pgrep -n -f -- "--settings $work/Dravenlox-settings.ini") || pid=$runner
+kill -KILL "$pid" $runner 2> /dev/null
+wait $runner 2> /dev/null
+# Wine's server lets a killed process go in its own time.
+for _ in $(seq 1 50); do
+    pgrep -f -- "--settings $work/Dravenlox-settings.ini" > /dev/null || break
+    sleep 0.1
+done
+if [ -z "$copy" ] || [ ! -e "$(dirname "$copy")" ]; then
+    echo "KILL: no copy to sweep (the test shows nothing)"; fail=1
+else
+    printf 'version\n' > "$work/short.session"
+    "$@" run --module "$module" --settings "$work/Dravenlox-settings.ini" "$work/short.session" \
+        > "$work/out.txt" 2> "$work/err.txt"
+    if [ -e "$(dirname "$copy")" ]; then
+        echo "KILL: the next run left $(dirname "$copy") behind"; rm -rf "$(dirname "$copy")"; fail=1
+    fi
+fi
 exit $fail

@@ -85,6 +85,9 @@ Json RowLines(const LogRow& row, Language language) {
     }
     for (const CallRecord& call : row.calls) {
         lines.push_back(Words(CallMessage(call, row.agrees), language));
+        if (const auto said = ModuleLine(call)) {
+            lines.push_back("< " + *said);
+        }
     }
     return lines;
 }

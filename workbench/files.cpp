@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fstream>
-#include <random>
 
 namespace dravenlox::workbench {
 
@@ -47,23 +46,6 @@ ReadOutcome ReadWholeFile(const std::filesystem::path& path, std::string& bytes)
         return LastReadOutcome();
     }
     return {};
-}
-
-ScratchFolder::~ScratchFolder() {
-    if (!path.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-}
-
-bool MakeScratchFolder(ScratchFolder& folder, std::error_code& ec) {
-    std::random_device random;
-    const auto base = std::filesystem::temp_directory_path(ec);
-    if (ec) {
-        return false;
-    }
-    folder.path = base / ("dravenlox-host-" + std::to_string(random()));
-    return std::filesystem::create_directories(folder.path, ec);
 }
 
 } // namespace dravenlox::workbench

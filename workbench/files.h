@@ -44,15 +44,4 @@ FileFault FaultBeforeOpening(const std::filesystem::path& path);
 // bytes in the Lab); or why it cannot be read.
 ReadOutcome ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
 
-// A folder of its own in the temporary folder, removed with everything in
-// it when the record goes.
-struct ScratchFolder {
-    std::filesystem::path path;
-    ScratchFolder() = default;
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder();
-};
-bool MakeScratchFolder(ScratchFolder& folder, std::error_code& ec);
-
 } // namespace dravenlox::workbench

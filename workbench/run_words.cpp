@@ -37,13 +37,20 @@ Message KeyMessage(const CallRecord& call) {
     case Outcome::HeldRight:
         return With(Msg("key {key}: held at {position}, the last right position", key), "position",
                     from);
+    case Outcome::NoLeftPositions:
+        return With(Msg("key {key}: held at {position}: there are no left positions", key),
+                    "position", from);
+    case Outcome::NoRightPositions:
+        return With(Msg("key {key}: held at {position}: there are no right positions", key),
+                    "position", from);
     default:
         break;
     }
     return With(With(Msg("key {key}: turned {from} -> {to}", key), "from", from), "to", to);
 }
 
-// The words of a start of a run.
+// The words of a start of a run: what the stand-in knows of it. What the
+// module itself said is its own line, apart (ModuleLine).
 Message InitializeMessage(const CallRecord& call) {
     const Arguments reset = {{"reverser", std::to_string(kResetReverser)},
                              {"brake", std::to_string(kResetBrake)}};
@@ -59,22 +66,13 @@ Message InitializeMessage(const CallRecord& call) {
     default:
         break;
     }
-    // What the module itself said it read, in its own words, the same in
-    // every language.
-    return Msg("initialize: {said}; key off, reverser {reverser} and brake {brake} until "
-               "reported",
-               {{"said", call.said},
-                {"reverser", std::to_string(kResetReverser)},
-                {"brake", std::to_string(kResetBrake)}});
+    return Msg("initialize: key off, reverser {reverser} and brake {brake} until reported", reset);
 }
 
-// A call as the session names it, but that the module's own line stays
-// with a start of a run, and neutral is the simulator's own meaning of 0.
+// A call as the session names it, but that neutral is the simulator's own
+// meaning of 0.
 Message PlainMessage(const CallRecord& call) {
     const Command& c = call.command;
-    if (c.op == Op::Initialize && !call.said.empty()) {
-        return Verbatim("initialize: " + call.said);
-    }
     if (c.op == Op::Reverser && c.value == 0) {
         return Msg("reverser {reverser} (neutral)", {{"reverser", std::to_string(c.value)}});
     }
@@ -107,6 +105,13 @@ Message CallMessage(const CallRecord& call, bool told) {
         break;
     }
     return PlainMessage(call);
+}
+
+std::optional<std::string> ModuleLine(const CallRecord& call) {
+    if (call.said.empty()) {
+        return std::nullopt;
+    }
+    return call.said;
 }
 
 Message NoticeMessage() {

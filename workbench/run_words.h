@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "messages.h"
@@ -15,6 +16,12 @@ namespace dravenlox::workbench {
 // A call as the session names it ("key E"), or with what it did ("key E:
 // turned off -> R1") where the reference key's word is true of the module.
 Message CallMessage(const CallRecord& call, bool told);
+
+// The line the module itself sent during the call (at initialize: what it
+// read), as it sent it, its names made whole; none when it sent none. It is
+// the module's own, in English whatever the language, and shown apart from
+// what the stand-in says.
+std::optional<std::string> ModuleLine(const CallRecord& call);
 
 // Said once, at the first frame where the module did otherwise than the
 // reference key switch.

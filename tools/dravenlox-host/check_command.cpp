@@ -6,6 +6,7 @@
 #include "check_render.h"
 #include "files.h"
 #include "language.h"
+#include "operand.h"
 #include "paths.h"
 #include "settings/settings.h"
 
@@ -42,10 +43,47 @@ std::string SettingsBesideModule(const Options& o) {
     return Utf8FromPath(fs::path(beside));
 }
 
+// What check reads for what the author named: the settings file itself; the
+// Dravenlox.ini in a vehicle folder; the one beside a module, whatever the
+// module's name. Empty after an error, told.
+std::string SettingsNamed(Options& o) {
+    if (o.operand.empty()) {
+        return SettingsBesideModule(o);
+    }
+    const fs::path named = PathFromUtf8(o.operand);
+    switch (KindOfOperand(named)) {
+    case Operand::Folder: {
+        const fs::path inside = named / kSettingsFileName;
+        if (FaultBeforeOpening(inside) == FileFault::Missing) {
+            Complain(Msg("{folder} holds no {file}: name the {file} of your vehicle, or the folder "
+                         "that holds it",
+                         {{"folder", Absolute(o.operand)}, {"file", kSettingsFileName}}));
+            return {};
+        }
+        return Absolute(Utf8FromPath(inside));
+    }
+    case Operand::Module:
+        o.module = Absolute(o.operand);
+        o.module_named = true;
+        o.operand.clear();
+        return SettingsBesideModule(o);
+    case Operand::Session:
+        Complain(Msg("{file} is a session, not a settings file: run it with dravenlox-host run "
+                     "{file}",
+                     {{"file", o.operand}}));
+        return {};
+    case Operand::Settings:
+    case Operand::SettingsTxt:
+    case Operand::Other:
+        break;
+    }
+    return Absolute(o.operand);
+}
+
 } // namespace
 
-int CheckCommand(const Options& o) {
-    const std::string path = o.operand.empty() ? SettingsBesideModule(o) : Absolute(o.operand);
+int CheckCommand(Options o) {
+    const std::string path = SettingsNamed(o);
     if (path.empty()) {
         return kError;
     }

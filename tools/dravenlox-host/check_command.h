@@ -6,7 +6,9 @@
 
 namespace dravenlox::tool {
 
-// The exit status: 0 no warnings, kFailed warnings, kError no file to read.
-int CheckCommand(const Options& options);
+// What the author names may be the settings file, the vehicle folder that
+// holds it, or the module beside it (whatever its name). The exit status: 0
+// no warnings, kFailed warnings, kError no file to read.
+int CheckCommand(Options options);
 
 } // namespace dravenlox::tool

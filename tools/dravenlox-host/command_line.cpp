@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "files.h"
 #include "language.h"
 #include "session_verbs.h"
 
@@ -156,7 +157,24 @@ CLI::App* DescribeCommandLine(CLI::App& app, Options& o, std::string& language) 
     return run;
 }
 
-bool ParseCommandLine(CLI::App& app, const std::vector<std::string>& rest, int& status) {
+namespace {
+
+// A path with spaces typed without quotes arrives as several arguments:
+// the one taken as the file and those not expected after it. Where they
+// make a path that is there, that is what the author meant.
+std::string PathInPieces(const std::string& operand, const std::string& extras) {
+    if (operand.empty()) {
+        return {};
+    }
+    const std::string whole = operand + " " + extras;
+    std::error_code ec;
+    return std::filesystem::exists(PathFromUtf8(whole), ec) ? whole : std::string();
+}
+
+} // namespace
+
+bool ParseCommandLine(CLI::App& app, const std::vector<std::string>& rest, const Options& o,
+                      int& status) {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(rest.rbegin(), rest.rend());
     Message problem;
@@ -171,6 +189,12 @@ bool ParseCommandLine(CLI::App& app, const std::vector<std::string>& rest, int& 
         }
         if (arguments.empty()) {
             return true;
+        }
+        if (const std::string path = PathInPieces(o.operand, arguments); !path.empty()) {
+            Complain(Msg("a path with spaces is one argument only in quotes: \"{path}\"",
+                         {{"path", path}}));
+            status = kError;
+            return false;
         }
         problem = Msg("{arguments} was not expected", {{"arguments", arguments}});
     } catch (const CLI::CallForHelp& e) {

@@ -20,6 +20,7 @@ CLI::App* DescribeCommandLine(CLI::App& app, Options& options, std::string& lang
 
 // Parses the arguments after the program's name. False when the program
 // is to end with `status`: after help, the version, or an error told.
-bool ParseCommandLine(CLI::App& app, const std::vector<std::string>& arguments, int& status);
+bool ParseCommandLine(CLI::App& app, const std::vector<std::string>& arguments,
+                      const Options& options, int& status);
 
 } // namespace dravenlox::tool

@@ -5,4 +5,7 @@ namespace dravenlox::tool {
 // A terminal takes UTF-8 as it is.
 void PrintToConsoleAsText() {}
 
+// Nothing to keep: the output is UTF-8 throughout.
+void KeepOutputUtf8() {}
+
 } // namespace dravenlox::tool

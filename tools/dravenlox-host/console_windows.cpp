@@ -13,10 +13,11 @@ using workbench::WideFrom;
 namespace {
 
 // A stream buffer that hands whole UTF-8 characters to the console as
-// UTF-16; a character cut between two writes waits for its rest.
+// UTF-16, or to a file in a code page (`code_page`, not 0); a character cut
+// between two writes waits for its rest.
 class ConsoleText : public std::streambuf {
   public:
-    explicit ConsoleText(HANDLE console) : console_(console) {}
+    ConsoleText(HANDLE handle, UINT code_page) : console_(handle), code_page_(code_page) {}
     ConsoleText(const ConsoleText&) = delete;
     ConsoleText& operator=(const ConsoleText&) = delete;
     ~ConsoleText() override { Flush(true); }
@@ -71,6 +72,15 @@ class ConsoleText : public std::streambuf {
         // Bytes that are no UTF-8 (a file's own text, shown as it stands)
         // become U+FFFD rather than vanishing.
         const std::wstring wide = WideFrom(std::string_view(pending_).substr(0, n));
+        if (code_page_ != 0) {
+            // A character the code page lacks becomes '?', as other
+            // programs' redirected text has it.
+            const std::string narrow = workbench::NarrowFrom(wide, code_page_);
+            DWORD done = 0;
+            WriteFile(console_, narrow.data(), static_cast<DWORD>(narrow.size()), &done, nullptr);
+            pending_.erase(0, n);
+            return;
+        }
         for (std::size_t written = 0; written < wide.size();) {
             DWORD done = 0;
             if (!WriteConsoleW(console_, wide.data() + written,
@@ -84,24 +94,54 @@ class ConsoleText : public std::streambuf {
     }
 
     HANDLE console_;
+    UINT code_page_;
     std::string pending_;
 };
+
+std::streambuf* g_utf8_out = nullptr; // standard output's own, before ours
 
 void Redirect(std::ostream& stream, DWORD which) {
     const HANDLE handle = GetStdHandle(which);
     DWORD mode = 0;
-    if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !GetConsoleMode(handle, &mode)) {
-        return; // a pipe or a file: the bytes as they are
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+        return;
+    }
+    UINT code_page = 0;
+    if (!GetConsoleMode(handle, &mode)) {
+        if (GetFileType(handle) != FILE_TYPE_DISK) {
+            return; // a pipe, to another program: the UTF-8 bytes as they are
+        }
+        // Redirected to a file ("check my.ini > check.txt"): in the code page
+        // of the console it was typed in, as Windows' own programs write
+        // one, so that type and Notepad show it as the console did.
+        code_page = GetConsoleOutputCP();
+        if (code_page == 0) {
+            code_page = GetOEMCP();
+        }
+        if (code_page == CP_UTF8) {
+            return;
+        }
     }
     // Lives as long as the program; the streams flush into it at exit.
     static ConsoleText* buffers[2] = {};
     ConsoleText*& slot = buffers[which == STD_OUTPUT_HANDLE ? 0 : 1];
-    slot = new ConsoleText(handle);
+    slot = new ConsoleText(handle, code_page);
     stream.flush();
+    if (which == STD_OUTPUT_HANDLE) {
+        g_utf8_out = stream.rdbuf();
+    }
     stream.rdbuf(slot);
 }
 
 } // namespace
+
+void KeepOutputUtf8() {
+    DWORD mode = 0;
+    if (g_utf8_out != nullptr && !GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
+        std::cout.flush();
+        std::cout.rdbuf(g_utf8_out);
+    }
+}
 
 void PrintToConsoleAsText() {
     Redirect(std::cout, STD_OUTPUT_HANDLE);

@@ -6,6 +6,7 @@
 #include "check_command.h"
 #include "files.h"
 #include "language.h"
+#include "operand.h"
 #include "paths.h"
 #include "platform.h"
 #include "run_command.h"
@@ -19,28 +20,22 @@ namespace fs = std::filesystem;
 
 int DroppedOne(const std::string& dropped, Options o) {
     const fs::path path = PathFromUtf8(dropped);
-    const std::string ext = Utf8FromPath(path.extension());
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        const fs::path inside = path / kSettingsFileName;
-        if (!fs::exists(inside, ec)) {
+    o.operand = dropped;
+    switch (KindOfOperand(path)) {
+    case Operand::Folder:
+        if (FaultBeforeOpening(path / kSettingsFileName) == FileFault::Missing) {
             Complain(Msg("{folder} holds no {file}: drop the {file} of your vehicle, or the "
                          "folder that holds it",
                          {{"folder", Absolute(dropped)}, {"file", kSettingsFileName}}));
             return kError;
         }
-        o.operand = Utf8FromPath(inside);
         return CheckCommand(o);
-    }
-    if (SameFileName(path, kModuleFile)) {
-        o.module = Absolute(dropped);
+    case Operand::Module:
+    case Operand::Settings:
         return CheckCommand(o);
-    }
-    o.operand = dropped;
-    if (ext == ".session") {
+    case Operand::Session:
         return RunCommand(o);
-    }
-    if (SameFileName(path, std::string(kSettingsFileName) + ".txt")) {
+    case Operand::SettingsTxt: {
         // Explorer hides the .txt: the file looks right and is never read.
         const int status = CheckCommand(o);
         std::cout << Say(Msg("{file} is named {name}: the module reads only a file named exactly "
@@ -51,15 +46,14 @@ int DroppedOne(const std::string& dropped, Options o) {
                   << '\n';
         return std::max(status, kFailed);
     }
-    if (!SameFileName(path.extension(), ".ini") && !SameFileName(path.extension(), ".txt")) {
-        Complain(Msg("{file} is no settings file: drop a {settings}, the folder of your vehicle, "
-                     "the {module} beside its settings, or a .session file",
-                     {{"file", Absolute(dropped)},
-                      {"settings", kSettingsFileName},
-                      {"module", kModuleFile}}));
-        return kError;
+    case Operand::Other:
+        break;
     }
-    return CheckCommand(o);
+    Complain(Msg(
+        "{file} is no settings file: drop a {settings}, the folder of your vehicle, "
+        "the {module} beside its settings, or a .session file",
+        {{"file", Absolute(dropped)}, {"settings", kSettingsFileName}, {"module", kModuleFile}}));
+    return kError;
 }
 
 } // namespace
@@ -80,10 +74,20 @@ std::vector<std::string> Dropped(const std::vector<std::string>& args) {
 int RunDropped(const std::vector<std::string>& dropped, const Options& o) {
     int status = 0;
     for (std::size_t i = 0; i < dropped.size(); ++i) {
-        if (i > 0) {
-            std::cout << '\n';
+        Options each = o;
+        if (dropped.size() > 1) {
+            // Several at once: each under a heading of its own, and a
+            // session's closing line names it.
+            std::cout << (i > 0 ? "\n" : "")
+                      << Say(Msg("{number} of {count}: {file}",
+                                 {{"number", std::to_string(i + 1)},
+                                  {"count", std::to_string(dropped.size())},
+                                  {"file", Absolute(dropped[i])}}))
+                      << '\n';
+            each.name_session = true;
         }
-        status = std::max(status, DroppedOne(dropped[i], o));
+        std::cout.flush();
+        status = std::max(status, DroppedOne(dropped[i], each));
     }
     return status;
 }

@@ -14,6 +14,7 @@
 #include "files.h"
 #include "interrupt.h"
 #include "language.h"
+#include "operand.h"
 #include "paths.h"
 #include "platform.h"
 #include "run_command.h"
@@ -24,7 +25,18 @@ using namespace dravenlox;
 using namespace dravenlox::tool;
 using workbench::Msg;
 
-int Main(const std::vector<std::string>& args) {
+// "/?" asks for help, as it does of Windows programs.
+std::vector<std::string> AsTheToolTakesThem(std::vector<std::string> args) {
+    for (std::string& argument : args) {
+        if (argument == "/?") {
+            argument = "--help";
+        }
+    }
+    return args;
+}
+
+int Main(const std::vector<std::string>& given) {
+    const std::vector<std::string> args = AsTheToolTakesThem(given);
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     const std::string asked = AskedLanguage(rest);
     if (!ChooseLanguage(asked)) {
@@ -44,12 +56,23 @@ int Main(const std::vector<std::string>& args) {
     const CLI::App* run = DescribeCommandLine(app, o, language);
     const std::vector<std::string> dropped = Dropped(args);
     int status = 0;
-    if (dropped.empty() && !rest.empty() && !ParseCommandLine(app, rest, status)) {
+    if (dropped.empty() && !rest.empty() && !ParseCommandLine(app, rest, o, status)) {
         return status;
+    }
+    if (o.json) {
+        KeepOutputUtf8();
     }
     o.module_named = !o.module.empty();
     o.module =
         o.module.empty() ? workbench::Utf8FromPath(OwnFolder() / kModuleFile) : Absolute(o.module);
+    if (!o.module_named && InsideOpenedZip(OwnFolder()) &&
+        workbench::FaultBeforeOpening(workbench::PathFromUtf8(o.module)) != FileFault::None) {
+        // Run from inside the zip, Explorer copied the program alone.
+        Complain(Msg("dravenlox-host runs from inside the zip, without the files beside it: "
+                     "extract the whole zip first (right-click it, Extract All), then run it "
+                     "from the folder extracted"));
+        return kError;
+    }
     if (!dropped.empty()) {
         return RunDropped(dropped, o);
     }

@@ -17,6 +17,8 @@ struct Options {
     // The line of the session's 'settings' line, when that named the
     // settings file rather than --settings.
     int settings_line = 0;
+    // The closing line of a run names its session (one of several dropped).
+    bool name_session = false;
 };
 
 } // namespace dravenlox::tool

@@ -9,8 +9,10 @@
 
 namespace dravenlox::tool {
 
-// The module's file name beside the tool: Dravenlox.dll or Dravenlox.so.
+// The module's file name beside the tool: Dravenlox.dll or Dravenlox.so;
+// and the bytes such a file starts with ("MZ", "\x7FELF").
 extern const char* const kModuleFile;
+extern const char* const kModuleMagic;
 
 // How a person ends typed input here: "Ctrl+Z, Enter", "Ctrl+D".
 extern const char* const kEndOfInput;
@@ -28,6 +30,10 @@ std::filesystem::path OwnFolder();
 std::vector<std::string> Arguments(int argc, char** argv);
 
 bool StdinIsTerminal();
+
+// This process's number, and whether the process of a number still runs.
+unsigned long long ThisProcess();
+bool ProcessRuns(unsigned long long process);
 
 // Whether the console was opened for this program alone, as when it is
 // started from Explorer or a file is dropped onto it: the window would

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -6,6 +8,8 @@
 namespace dravenlox::tool {
 
 const char* const kModuleFile = "Dravenlox.so";
+const char* const kModuleMagic = "\x7F"
+                                 "ELF";
 const char* const kEndOfInput = "Ctrl+D";
 
 std::string SystemLanguage() {
@@ -29,6 +33,18 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 
 bool StdinIsTerminal() {
     return isatty(STDIN_FILENO) != 0;
+}
+
+unsigned long long ThisProcess() {
+    return static_cast<unsigned long long>(getpid());
+}
+
+bool ProcessRuns(unsigned long long process) {
+    const auto pid = static_cast<pid_t>(process);
+    // Signal 0 asks only whether there is such a process; one of another
+    // user's is there too.
+    return pid > 0 && static_cast<unsigned long long>(pid) == process &&
+           (kill(pid, 0) == 0 || errno == EPERM);
 }
 
 bool AloneInOwnWindow() {

@@ -7,6 +7,7 @@
 namespace dravenlox::tool {
 
 const char* const kModuleFile = "Dravenlox.dll";
+const char* const kModuleMagic = "MZ";
 const char* const kEndOfInput = "Ctrl+Z, Enter";
 
 std::string SystemLanguage() {
@@ -33,7 +34,14 @@ std::vector<std::string> Arguments(int /*argc*/, char** /*argv*/) {
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
     for (int i = 0; wide != nullptr && i < count; ++i) {
-        out.push_back(workbench::NarrowFrom(wide[i]));
+        std::string argument = workbench::NarrowFrom(wide[i]);
+        // cmd's completion leaves a folder's name as "C:\My Train\", whose
+        // backslash the C runtime's rules take as escaping the closing quote:
+        // no name on Windows ends in '"', so that one is the quote.
+        if (argument.size() > 1 && argument.back() == '"') {
+            argument.pop_back();
+        }
+        out.push_back(std::move(argument));
     }
     LocalFree(wide);
     return out;
@@ -41,6 +49,22 @@ std::vector<std::string> Arguments(int /*argc*/, char** /*argv*/) {
 
 bool StdinIsTerminal() {
     return _isatty(_fileno(stdin)) != 0;
+}
+
+unsigned long long ThisProcess() {
+    return GetCurrentProcessId();
+}
+
+bool ProcessRuns(unsigned long long process) {
+    const HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                                 static_cast<DWORD>(process));
+    if (h == nullptr) {
+        // Not allowed to look at it is still a process that runs.
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    const bool runs = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    CloseHandle(h);
+    return runs;
 }
 
 bool AloneInOwnWindow() {

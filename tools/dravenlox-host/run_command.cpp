@@ -9,11 +9,13 @@
 #include "interrupt.h"
 #include "language.h"
 #include "module_loader.h"
+#include "operand.h"
 #include "paths.h"
 #include "platform.h"
 #include "prompt.h"
 #include "run_printer.h"
 #include "run_words.h"
+#include "scratch.h"
 #include "session.h"
 #include "settings/settings.h"
 
@@ -66,7 +68,16 @@ bool ReadSession(Options& o, Session& session) {
     }
     SessionError error;
     if (!ParseSession(TextOfSession(bytes), session.file, session.commands, error)) {
-        std::cerr << "dravenlox-host: " << Words(error, Spoken()) << '\n';
+        if (!o.operand.empty() && KindOfOperand(PathFromUtf8(o.operand)) == Operand::Settings) {
+            // A settings file where a session was looked for: no session
+            // word in it is the fault, but what was handed over.
+            Complain(Msg("{file} is a settings file, not a session: see what the module makes of "
+                         "it with dravenlox-host check {file}, or run a session with it with "
+                         "dravenlox-host run --settings {file} SESSION",
+                         {{"file", o.operand}}));
+        } else {
+            std::cerr << "dravenlox-host: " << Words(error, Spoken()) << '\n';
+        }
         return false;
     }
     if (o.settings.empty()) {
@@ -162,8 +173,10 @@ int RunCommand(Options o) {
     if (!o.settings.empty()) {
         o.settings = Absolute(o.settings);
     }
-    // From the scratch copy on, a stop ends the run as its end does.
+    // From the scratch copy on, a stop ends the run as its end does; what
+    // runs killed before left behind goes first.
     CatchInterrupts();
+    SweepEndedRuns();
     ScratchFolder scratch;
     const std::string module = ModuleToLoad(o, session, scratch);
     loader::LoadedModule loaded;
@@ -185,7 +198,8 @@ int RunCommand(Options o) {
     }
     loader::UnloadModule(loaded);
     // The closing line; with --json standard output holds JSON alone.
-    (o.json ? std::cerr : std::cout) << Say(SummaryMessage(runner)) << '\n';
+    (o.json ? std::cerr : std::cout)
+        << (o.name_session ? session.file + ": " : "") << Say(SummaryMessage(runner)) << '\n';
     return runner.failures > 0 ? kFailed : 0;
 }
 

@@ -11,9 +11,18 @@ namespace {
 
 using namespace workbench;
 
-// Indent of the lines that tell the calls, under the frame table.
+// Indent of the lines that tell the calls, under the frame table; of the
+// line a module sent back, as it sent it; and of a notice.
 constexpr const char* kCallIndent = "        > ";
+constexpr const char* kModuleIndent = "        < ";
 constexpr const char* kNoticeIndent = "        ! ";
+
+void PrintCall(const CallRecord& call, bool told, std::ostream& o) {
+    o << kCallIndent << Say(CallMessage(call, told)) << '\n';
+    if (const auto said = ModuleLine(call)) {
+        o << kModuleIndent << *said << '\n';
+    }
+}
 
 // The frame table's columns: as wide as the numbers need, or as their
 // headings in the language, if wider.
@@ -57,7 +66,7 @@ void PrintFrame(RunPrinter& p, const FrameRecord& f, std::ostream& o) {
     }
     if (!p.typed) {
         for (const CallRecord& call : f.calls) {
-            o << kCallIndent << Say(CallMessage(call, f.agrees)) << '\n';
+            PrintCall(call, f.agrees, o);
         }
     }
     o << PadLeft(std::to_string(f.number), c.frame_width)
@@ -73,7 +82,7 @@ void Print(RunPrinter& p, const RunRecord& record, std::ostream& out, std::ostre
     switch (record.kind) {
     case RecordKind::Call:
         if (p.typed && !p.json) {
-            out << kCallIndent << Say(CallMessage(*record.call, true)) << '\n';
+            PrintCall(*record.call, true, out);
         }
         break;
     case RecordKind::Frame:

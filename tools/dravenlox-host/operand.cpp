@@ -1,0 +1,60 @@
+#include "operand.h"
+
+#include <fstream>
+#include <string>
+
+#include "files.h"
+#include "paths.h"
+#include "platform.h"
+#include "settings/settings.h"
+
+namespace dravenlox::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A module renamed by its author is a module all the same: its first bytes
+// say so.
+bool StartsAsModule(const fs::path& path) {
+    const std::string_view magic = kModuleMagic;
+    std::string start(magic.size(), '\0');
+    std::ifstream in(path, std::ios::binary);
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    return in.gcount() == static_cast<std::streamsize>(magic.size()) && start == magic;
+}
+
+} // namespace
+
+Operand KindOfOperand(const fs::path& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        return Operand::Folder;
+    }
+    const fs::path extension = path.extension();
+    if (SameFileName(extension, fs::path(kModuleFile).extension().string()) ||
+        (fs::is_regular_file(path, ec) && StartsAsModule(path))) {
+        return Operand::Module;
+    }
+    if (SameFileName(extension, ".session")) {
+        return Operand::Session;
+    }
+    if (SameFileName(path, std::string(kSettingsFileName) + ".txt")) {
+        return Operand::SettingsTxt;
+    }
+    if (SameFileName(extension, ".ini") || SameFileName(extension, ".txt")) {
+        return Operand::Settings;
+    }
+    return Operand::Other;
+}
+
+bool InsideOpenedZip(const fs::path& path) {
+    for (const fs::path& part : path) {
+        const std::string name = workbench::Utf8FromPath(part);
+        if (name.size() > 4 && SameFileName(fs::path(name).extension(), ".zip")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace dravenlox::tool
