@@ -52,6 +52,65 @@ reads_starter() {
     printf '%s\n' "$out" | grep -qx 'no warnings'
 }
 
+# What Windows itself finds in the tool, asked through its own calls by a
+# small program: the manifest that makes the tool long-path aware (and
+# leaves the code page the system's, which the tool reads ANSI text in),
+# and the icon Explorer shows, in the sizes of its views.
+cat >"$work/resources.c" <<'PROGRAM'
+#include <windows.h>
+#include <shellapi.h>
+#include <stdio.h>
+
+// The first icon group, the one Explorer shows: the sizes it holds.
+static BOOL CALLBACK PrintFirst(HMODULE exe, LPCWSTR type, LPWSTR name, LONG_PTR unused) {
+    (void)unused;
+    HRSRC found = FindResourceW(exe, name, type);
+    const BYTE* group = found ? LockResource(LoadResource(exe, found)) : NULL;
+    for (int i = 0; group != NULL && i < *(const WORD*)(group + 4); ++i) {
+        printf(" %d", group[6 + 14 * i] == 0 ? 256 : group[6 + 14 * i]);
+    }
+    return FALSE;
+}
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 2) return 2;
+    ACTCTXW actctx = {sizeof actctx};
+    actctx.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    actctx.lpSource = argv[1];
+    actctx.lpResourceName = MAKEINTRESOURCEW(1);
+    HANDLE context = CreateActCtxW(&actctx);
+    if (context == INVALID_HANDLE_VALUE) {
+        printf("manifest: none\n");
+    } else {
+        static const wchar_t* const settings[][2] = {
+            {L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"longPathAware"},
+            {L"http://schemas.microsoft.com/SMI/2019/WindowsSettings", L"activeCodePage"},
+        };
+        for (int i = 0; i < 2; ++i) {
+            wchar_t value[64] = L"";
+            SIZE_T n = 0;
+            printf("%ls: %ls\n", settings[i][1],
+                   QueryActCtxSettingsW(0, context, settings[i][0], settings[i][1], value, 64, &n)
+                       ? value : L"unset");
+        }
+        ReleaseActCtx(context);
+    }
+    printf("icons: %u\n", ExtractIconExW(argv[1], -1, NULL, NULL, 0));
+    printf("icon sizes:");
+    EnumResourceNamesW(LoadLibraryExW(argv[1], NULL, LOAD_LIBRARY_AS_DATAFILE),
+                       (LPCWSTR)RT_GROUP_ICON, PrintFirst, 0);
+    printf("\n");
+    return 0;
+}
+PROGRAM
+x86_64-w64-mingw32-gcc-posix -municode -static -o "$work/resources.exe" "$work/resources.c" -lshell32
+step "Windows finds the tool's manifest and its icon" sh -c '
+  wine "$0" "$1\\dravenlox-host.exe" </dev/null | tr -d "\r" >"$2"
+  cat "$2"
+  grep -qx "longPathAware: true" "$2" && grep -qx "activeCodePage: unset" "$2" &&
+    ! grep -qx "icons: 0" "$2" &&
+    for size in 16 32 48 256; do grep -qE "^icon sizes:.* $size( |\$)" "$2" || exit 1; done
+' "$work/resources.exe" "$here" "$work/resources"
 step "only system DLLs imported" sh -c '
   for file in Dravenlox.dll dravenlox-host.exe; do
     x86_64-w64-mingw32-objdump -p "$file" | sed -n "s/^\tDLL Name: //p"
