@@ -175,11 +175,11 @@ step "every text file: CRLF line ends; settings and sessions plain ASCII" sh -c 
     [ "$(grep -c "$(printf "\r")\$" "$f")" -eq "$(wc -l <"$f")" ] || { echo "$f: not CRLF"; exit 1; }
   done
   ! LC_ALL=C grep -l "[^ -~[:space:]]" Dravenlox.ini examples/*'
-step "CHANGELOG.txt: its newest entry is this version, in plain text" sh -c '
-  head=$(grep -m1 "^## " CHANGELOG.txt | tr -d "\r")
+step "CHANGELOG.txt: for authors, its newest entry this version, plain text" sh -c '
+  head=$(grep -m1 "^Version [0-9]" CHANGELOG.txt | tr -d "\r")
   echo "$head"
-  case "$head" in "## ['"$version"'] - "*) ;; *) exit 1 ;; esac
-  ! grep -n "\](http\|\`" CHANGELOG.txt'
+  case "$head" in "Version '"$version"', "*) ;; *) exit 1 ;; esac
+  ! grep -n "\](http\|\`\|build\.sh\|xgettext\|msgfmt\|workbench\|CMake" CHANGELOG.txt'
 step "Dravenlox-Lab.html opens from here in a browser" node "$page_test" "$PWD/Dravenlox-Lab.html"
 echo "release zip: $passed passed, $failed failed"
 echo "$passed passed, $failed failed"
