@@ -2,7 +2,8 @@
 # The release zip as a vehicle author meets it: unpacked into a folder whose
 # name has blanks and letters beyond ASCII, on a Windows with nothing else
 # installed (a new Wine prefix), and used from there as an author would: by
-# typing, by dropping a file onto the tool, by a double-click.
+# typing, by dropping a file onto the tool, by a double-click. Then unpacked
+# where the guide says, and used by the guide's own commands.
 #   tests/release_zip_test.sh ZIP VERSION
 set -eu
 zip=$(realpath "$1")
@@ -22,7 +23,8 @@ wineserver -p </dev/null >/dev/null 2>&1 || true
 folder="$work/Mein Zug – 車両データ (v2)"
 mkdir -p "$folder"
 unzip -q "$zip" -d "$folder"
-cd "$folder"/Dravenlox-*-win64
+# Everything is in one folder, named as the guide names it.
+cd "$folder/Dravenlox-$version-win64"
 here=$(winepath -w "$PWD")
 
 passed=0
@@ -180,6 +182,68 @@ step "CHANGELOG.txt: for authors, its newest entry this version, plain text" sh 
   echo "$head"
   case "$head" in "Version '"$version"', "*) ;; *) exit 1 ;; esac
   ! grep -n "\](http\|\`\|build\.sh\|xgettext\|msgfmt\|workbench\|CMake" CHANGELOG.txt'
+
+# The guides' own words. Section 1 lists every file in the folder and every
+# example settings file, and nothing else; section 4.6 shows
+# examples\two-left-three-right.ini as it is, its comments aside.
+lists_the_zip() {
+  tr -d '\r' <"$1" | awk '/^1\. /{on = 1; next} on && /^2\. /{exit} on && /^  [^ ]/{print $1}' |
+    sort -u >"$work/named"
+  { ls -p | sed 's#/$#\\#'; (cd examples && ls -- *.ini); } | sort -u >"$work/present"
+  diff "$work/named" "$work/present"
+}
+shows_the_example() {
+  tr -d '\r' <"$1" |
+    awk '/^4\.6 /{on = 1; next} on && /^5\. /{exit} on && /^  [^ ]/{print substr($0, 3)}' >"$work/shown"
+  tr -d '\r' <examples/two-left-three-right.ini | grep -v -e '^;' -e '^$' >"$work/example"
+  diff "$work/shown" "$work/example"
+}
+for guide in README.txt README.ja.txt; do
+  step "$guide lists every file in the zip and every example" lists_the_zip "$guide"
+  step "$guide shows the example two-left-three-right.ini as it is" shows_the_example "$guide"
+done
+
+# As the guide's section 2 has it: the zip unpacked into C:\, and the DLL
+# and the starter file copied from there into a vehicle's folder,
+# C:\Trains\MyTrain. Every command of either guide that names the tool by
+# its full path then runs as written, in a Command Prompt in the vehicle's
+# folder (a line ending in ^ goes on on the next), beside the files the
+# commands name.
+drive_c="$WINEPREFIX/drive_c"
+vehicle="$drive_c/Trains/MyTrain"
+unzip -q "$zip" -d "$drive_c"
+mkdir -p "$vehicle"
+cp examples/defaults.session "$vehicle/lab.session"
+cp Dravenlox.ini "$vehicle/my.ini"
+cp "$drive_c/Dravenlox-$version-win64/Dravenlox.dll" "$drive_c/Dravenlox-$version-win64/Dravenlox.ini" \
+  "$vehicle" || true
+tr -d '\r' <README.txt >"$work/guides"
+tr -d '\r' <README.ja.txt >>"$work/guides"
+awk -v into="$work/command-" '
+  function keep() {
+    if (!(command in seen)) {
+      seen[command] = 1
+      printf "%s\r\n", command >(into (++n) ".bat")
+      close(into n ".bat")
+    }
+  }
+  going_on { command = command "\r\n" $0; going_on = / \^$/; if (!going_on) keep(); next }
+  /^ +(C:\\[^ >]*> ?)?C:\\[^ ]*\\dravenlox-host\.exe( |$)/ {
+    command = $0
+    sub(/^ +/, "", command)
+    sub(/^C:\\[^ >]*> ?/, "", command)
+    going_on = / \^$/
+    if (!going_on) keep()
+  }' "$work/guides"
+# as_written FILE: the command in FILE, run in the vehicle's folder.
+as_written() {
+  [ -f "$1" ] || { echo "the guides name the tool by no full path"; return 1; }
+  cat "$1"
+  (cd "$vehicle" && wine cmd /c "$(winepath -w "$1")" </dev/null)
+}
+for command in "$work"/command-*.bat; do
+  step "as the guide has it: $(head -n 1 "$command" | tr -d '\r')" as_written "$command"
+done
 step "Dravenlox-Lab.html opens from here in a browser" node "$page_test" "$PWD/Dravenlox-Lab.html"
 echo "release zip: $passed passed, $failed failed"
 echo "$passed passed, $failed failed"
