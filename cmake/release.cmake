@@ -14,12 +14,6 @@ function(dravenlox_release_text source destination)
   file(READ ${source} text)
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
   string(REPLACE "@VERSION@" "${PROJECT_VERSION}" text "${text}")
-  if(source MATCHES "[.]md$")
-    # Read in Notepad, not rendered: links as their text and address, code
-    # without its backticks.
-    string(REGEX REPLACE "\\[([^]\n]+)\\]\\(([^)\n]+)\\)" "\\1 (\\2)" text "${text}")
-    string(REPLACE "`" "" text "${text}")
-  endif()
   file(READ ${source} bytes HEX)
   string(REGEX REPLACE "(..)" " \\1" bytes "${bytes}")
   string(REGEX MATCH " [89a-f]" beyond_ascii "${bytes}")
@@ -39,7 +33,9 @@ endfunction()
 
 dravenlox_release_text(${PROJECT_SOURCE_DIR}/release/README.txt README.txt)
 dravenlox_release_text(${PROJECT_SOURCE_DIR}/release/README.ja.txt README.ja.txt)
-dravenlox_release_text(${PROJECT_SOURCE_DIR}/CHANGELOG.md CHANGELOG.txt)
+# The authors' changelog, not the developers' CHANGELOG.md: what changed in
+# what they use, in their words.
+dravenlox_release_text(${PROJECT_SOURCE_DIR}/release/CHANGELOG.txt CHANGELOG.txt)
 dravenlox_release_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
 dravenlox_release_text(${PROJECT_SOURCE_DIR}/release/Dravenlox.ini Dravenlox.ini)
 file(GLOB example_files RELATIVE ${PROJECT_SOURCE_DIR}/examples CONFIGURE_DEPENDS
