@@ -29,7 +29,15 @@ void LocateModule(void* handle, std::string& file, std::string& settings_file) {
 void* OpenModule(const std::string& path, Message& why) {
     // No error dialog for a file that is no module: say it and go on.
     // The path is UTF-8; the wide form finds a folder named in any script.
-    const std::wstring wide = workbench::WideFrom(path);
+    std::wstring wide = workbench::WideFrom(path);
+    // A path beyond the classic limit is taken whole in its extended form,
+    // which the tool's manifest alone does not give LoadLibrary.
+    if (wide.size() >= MAX_PATH && wide.size() > 2 && wide[1] == L':') {
+        for (wchar_t& c : wide) {
+            c = c == L'/' ? L'\\' : c;
+        }
+        wide.insert(0, L"\\\\?\\");
+    }
     const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     HMODULE h = LoadLibraryW(wide.c_str());
     const DWORD code = GetLastError();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "host/exports.h"
+#include "host/load_report.h"
 #include "host/module_state.h"
 #include "test_support.h"
 
@@ -19,12 +20,17 @@ namespace {
 std::atomic<long> g_allocations{0};
 std::atomic<long> g_live{0};
 
-// When set, the next allocation of exactly this size fails.
+// When set, the next allocation of exactly this size fails; and every
+// allocation of at least this many bytes.
 std::atomic<std::size_t> g_fail_size{0};
+std::atomic<std::size_t> g_fail_from{0};
 
 void* Allocate(std::size_t size) {
     std::size_t fail = size;
     if (size != 0 && g_fail_size.compare_exchange_strong(fail, 0)) {
+        throw std::bad_alloc();
+    }
+    if (g_fail_from != 0 && size >= g_fail_from) {
         throw std::bad_alloc();
     }
     ++g_allocations;
@@ -189,6 +195,31 @@ TEST_F(Allocations, ATableThatCannotBeAllocatedLeavesItsSideEmptyAndTheModuleUsa
     const VehicleState state{};
     ::Elapse(state, panel, sound);
     EXPECT_EQ(panel[252], 3); // right position 1 shows its value
+}
+
+// Out of memory for the file itself (a settings file of hundreds of
+// megabytes, say), the module runs on its defaults, as it does for a file
+// it cannot read, and its line says so and why: never that it read it.
+TEST_F(Allocations, NoMemoryToReadTheFileIsSaidAsSuch) {
+    if (SystemProfileFunctions()) {
+        GTEST_SKIP() << "the system's profile functions read the file, not our reader";
+    }
+    UseFile("[SetSpec]\nECB=0\n; " + std::string(100000, 'x') + "\n");
+    PluginSettings s;
+    g_fail_from = 65536; // the file is read in pieces of 64 KiB
+    const ReadOutcome outcome = LoadSettings(Module().settings_path.text, s);
+    g_fail_from = 0;
+    EXPECT_EQ(outcome.fault, FileFault::NoMemory);
+    EXPECT_TRUE(s.ECB); // its default, not the file's 0
+    LoadReport report;
+    FormatLoadReport(Module().settings_path, nullptr, outcome, s, report);
+    std::string said;
+    for (std::size_t i = 0; i < report.size; ++i) {
+        said += static_cast<char>(report.text[i]);
+    }
+    EXPECT_NE(said.find(": there is not enough memory to read it: running on defaults"),
+              std::string::npos)
+        << said;
 }
 
 } // namespace

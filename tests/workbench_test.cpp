@@ -382,6 +382,9 @@ std::string RunLines(Runner& r, LoadedModule& m, const std::vector<Command>& com
             switch (record.kind) {
             case RecordKind::Call:
                 said += English(CallMessage(*record.call, true)) + "\n";
+                if (const auto line = ModuleLine(*record.call)) {
+                    said += *line + "\n";
+                }
                 break;
             case RecordKind::Frame:
                 said += JsonLine(FrameJson(*record.frame)) + "\n";
