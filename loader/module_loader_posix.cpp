@@ -3,7 +3,10 @@
 #include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fstream>
+#include <string_view>
 
+#include "files.h"
 #include "module_file.h"
 #include "settings/settings.h"
 
@@ -11,6 +14,7 @@ namespace dravenlox::loader {
 
 using workbench::Message;
 using workbench::Msg;
+using workbench::Verbatim;
 
 void LocateModule(void* handle, std::string& file, std::string& settings_file) {
     // The module takes its own name from the dynamic loader, made absolute.
@@ -27,13 +31,47 @@ void LocateModule(void* handle, std::string& file, std::string& settings_file) {
     }
 }
 
+namespace {
+
+// Why the dynamic loader refused `path`, in the catalogue's words where
+// the reason is one an author meets; else the loader's own, without the
+// file's name, which the message gives once.
+Message WhyNotLoaded(const std::string& path, std::string said) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return workbench::ReasonMessage(workbench::LastReadOutcome());
+    }
+    char start[4] = {};
+    in.read(start, sizeof start);
+    if (in.gcount() < 4 ||
+        std::string_view(start, 4) != "\x7F"
+                                      "ELF" ||
+        said.find("wrong ELF class") != std::string::npos ||
+        said.find("file too short") != std::string::npos ||
+        said.find("invalid ELF header") != std::string::npos) {
+        return Msg("it is no module for this system, or it is damaged");
+    }
+    const std::size_t missing = said.find(": cannot open shared object file");
+    if (missing != std::string::npos) {
+        const std::string library = said.substr(0, missing);
+        if (library != path) {
+            return Msg("a library it needs is missing: {library}", {{"library", library}});
+        }
+    }
+    if (said.starts_with(path + ": ")) {
+        said.erase(0, path.size() + 2);
+    }
+    return Verbatim(said);
+}
+
+} // namespace
+
 void* OpenModule(const std::string& path, Message& why) {
     void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (h == nullptr) {
         const char* e = dlerror();
-        // The loader's own words, which name the file.
-        why = Msg("{path}: cannot be loaded: {reason}",
-                  {{"path", path}, {"reason", e != nullptr ? e : "?"}});
+        why = With(Msg("{path}: cannot be loaded: {reason}", {{"path", path}}), "reason",
+                   WhyNotLoaded(path, e != nullptr ? e : ""));
     }
     return h;
 }

@@ -81,8 +81,62 @@ Message ParseProblem(const CLI::ParseError& e, const CLI::App& app,
     return Verbatim(e.what());
 }
 
+// The help laid out by CLI11's own formatter, but that a heading ends as
+// the language ends one ("Usage:", "使い方："): the library's documented
+// way to shape its help.
+class HelpFormatter : public CLI::Formatter {
+  public:
+    std::string make_group(std::string group, bool is_positional,
+                           std::vector<const CLI::Option*> opts) const override {
+        std::string out = "\n" + Heading(group) + "\n";
+        for (const CLI::Option* opt : opts) {
+            out += make_option(opt, is_positional);
+        }
+        return out;
+    }
+
+    std::string make_usage(const CLI::App* app, std::string name) const override {
+        // What the base formatter says after its label, with the label's
+        // own colon put in the language's way.
+        std::string usage = CLI::Formatter::make_usage(app, name);
+        const std::string label = get_label("Usage") + ": ";
+        if (usage.starts_with(label)) {
+            usage.erase(0, label.size());
+        }
+        return Say(Msg("{label}: {text}", {{"label", get_label("Usage")}, {"text", usage}}));
+    }
+
+    std::string make_subcommands(const CLI::App* app, CLI::AppFormatMode mode) const override {
+        std::string out;
+        const std::vector<const CLI::App*> subcommands = app->get_subcommands({});
+        std::vector<std::string> groups;
+        for (const CLI::App* sub : subcommands) {
+            if (!sub->get_group().empty() &&
+                std::find(groups.begin(), groups.end(), sub->get_group()) == groups.end()) {
+                groups.push_back(sub->get_group());
+            }
+        }
+        for (const std::string& group : groups) {
+            out += "\n" + Heading(group) + "\n";
+            for (const CLI::App* sub : subcommands) {
+                if (sub->get_group() == group) {
+                    out +=
+                        mode == CLI::AppFormatMode::All ? make_expanded(sub) : make_subcommand(sub);
+                }
+            }
+        }
+        return out;
+    }
+
+  private:
+    static std::string Heading(const std::string& label) {
+        return Say(Msg("{label}:", {{"label", label}}));
+    }
+};
+
 // The help's own words, in the tool's language too.
 void SpeakHelp(CLI::App& app) {
+    app.formatter(std::make_shared<HelpFormatter>());
     const auto formatter = app.get_formatter();
     for (const auto& [label, words] :
          {std::pair{"Usage", Msg("Usage")}, std::pair{"OPTIONS", Msg("OPTIONS")},
@@ -196,7 +250,9 @@ bool ParseCommandLine(CLI::App& app, const std::vector<std::string>& rest, const
             status = kError;
             return false;
         }
-        problem = Msg("{arguments} was not expected", {{"arguments", arguments}});
+        problem = arguments.starts_with("-") && arguments.find(' ') == std::string::npos
+                      ? Msg("there is no option {option}", {{"option", arguments}})
+                      : Msg("{arguments} was not expected", {{"arguments", arguments}});
     } catch (const CLI::CallForHelp& e) {
         status = app.exit(e);
         return false;
