@@ -24,9 +24,9 @@ printf 'vehicle 8\ninitialize\nframes 2000000000\n' > "$work/endless.session"
 for old in $(grep -lsF -- "$marker" "$temp"/dravenlox-host-*/Dravenlox.ini); do
     rm -rf "$(dirname "$old")"
 done
-fail=0
-for stop in "${stops[@]}"; do
-    signal=${stop%%:*} want=${stop#*:}
+# Starts a run of endless frames in the background, as $runner, and waits
+# until its copy is there (as $copy) and a few frames have run.
+start_run() {
     "$@" run --module "$module" --settings "$work/Dravenlox-settings.ini" "$work/endless.session" \
         > "$work/out.txt" 2> "$work/err.txt" &
     runner=$!
@@ -38,6 +38,11 @@ for stop in "${stops[@]}"; do
         kill -0 $runner 2> /dev/null || break
         sleep 0.1
     done
+}
+fail=0
+for stop in "${stops[@]}"; do
+    signal=${stop%%:*} want=${stop#*:}
+    start_run "$@"
     if [ -z "$copy" ]; then
         echo "$signal: no scratch copy appeared in $temp"; cat "$work/err.txt"
         kill -KILL $runner 2> /dev/null; fail=1; continue
@@ -66,15 +71,7 @@ for stop in "${stops[@]}"; do
     fi
 done
 # Killed outright: the copy stays, until the next run starts.
-"$@" run --module "$module" --settings "$work/Dravenlox-settings.ini" "$work/endless.session" \
-    > "$work/out.txt" 2> "$work/err.txt" &
-runner=$!
-copy=
-for _ in $(seq 1 300); do
-    copy=$(grep -lsF -- "$marker" "$temp"/dravenlox-host-*/Dravenlox.ini | head -n 1)
-    [ -n "$copy" ] && grep -q "^ *3 " "$work/out.txt" && break
-    sleep 0.1
-done
+start_run "$@"
 pid=$(pgrep -n -f -- "--settings $work/Dravenlox-settings.ini") || pid=$runner
 kill -KILL "$pid" $runner 2> /dev/null
 wait $runner 2> /dev/null

@@ -18,4 +18,14 @@ void AddCaughtLines(std::string_view text, std::vector<std::string>& lines) {
     }
 }
 
+void BeginDebugCapture(DebugCapture& capture) {
+    capture.state = StartCapture();
+}
+
+std::vector<std::string> EndDebugCapture(DebugCapture& capture) {
+    void* state = capture.state;
+    capture.state = nullptr;
+    return state != nullptr ? StopCapture(state) : std::vector<std::string>{};
+}
+
 } // namespace dravenlox::workbench

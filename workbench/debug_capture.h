@@ -28,4 +28,8 @@ std::string AsNarrowDebugText(const std::string& text);
 // Caught text split into lines, without their line ends, added to `lines`.
 void AddCaughtLines(std::string_view text, std::vector<std::string>& lines);
 
+// The platform's own capture: started, and stopped with what it caught.
+void* StartCapture();
+std::vector<std::string> StopCapture(void* state);
+
 } // namespace dravenlox::workbench

@@ -1,6 +1,8 @@
 #include <cwchar>
 #include <windows.h>
 
+#include <memory>
+
 #include "debug_capture.h"
 #include "windows_text.h"
 
@@ -52,22 +54,16 @@ void StopCapture(Capture& c) {
 
 } // namespace
 
-void BeginDebugCapture(DebugCapture& capture) {
+void* StartCapture() {
     auto* c = new Capture;
-    capture.state = c;
     StartCapture(*c);
+    return c;
 }
 
-std::vector<std::string> EndDebugCapture(DebugCapture& capture) {
-    auto* c = static_cast<Capture*>(capture.state);
-    capture.state = nullptr;
-    if (c == nullptr) {
-        return {};
-    }
+std::vector<std::string> StopCapture(void* state) {
+    const std::unique_ptr<Capture> c(static_cast<Capture*>(state));
     StopCapture(*c);
-    std::vector<std::string> lines = std::move(c->lines);
-    delete c;
-    return lines;
+    return std::move(c->lines);
 }
 
 std::string AsNarrowDebugText(const std::string& text) {
