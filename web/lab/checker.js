@@ -1,6 +1,9 @@
 // What check makes of the settings, off the page's own thread: the worker
 // (check-worker.js) runs beside a copy of the core. Only the latest check
 // counts. Where the browser gives no workers, the check runs on the page.
+// A check that fails, wherever it runs, is told as failed with its reason,
+// and the next text is checked afresh: a worker that failed is replaced by
+// a new one, told of the file and the text as they are now.
 import { bytesOf } from './settings-file.js';
 
 function startWorker() {
@@ -13,31 +16,76 @@ function startWorker() {
   }
 }
 
+// A failure as words for the author: the error's own, as the engine gives it.
+const reasonOf = (error) => String(error?.message ?? error ?? 'unknown error');
+
 export function makeChecker(core, editor, settings) {
-  const worker = startWorker();
+  let worker = null;
   let busy = false;
+  let flying = null; // the id of the check the worker is at
   let waiting = null;
   let next = 0;
   let done = null;
-  const full = [];
-  if (worker) {
+  let language = null;
+  let full = [];
+
+  // The latest check's answer: its result, or why it failed.
+  function answer(data) {
+    busy = false;
+    if (data.id === next) done?.(data.failed === undefined ? JSON.parse(data.result) : null, data.problem, data.failed);
+    if (waiting) {
+      const request = waiting;
+      waiting = null;
+      send(request);
+    }
+  }
+  function send(request) {
+    busy = true;
+    flying = request.id;
+    worker.postMessage(request);
+  }
+  // A worker that failed is done with: a new one starts from the file and
+  // the text as they are now, and the check it was at is told as failed.
+  function replace(reason) {
+    const failed = busy ? flying : null;
+    worker?.terminate();
+    for (const resolve of full) resolve(null);
+    full = [];
+    start();
+    busy = false;
+    if (failed !== null) answer({ id: failed, failed: reason });
+  }
+  function start() {
+    worker = startWorker();
+    if (!worker) return;
     worker.onmessage = (event) => {
       if (event.data.full !== undefined) {
         full.shift()?.(JSON.parse(event.data.full));
         return;
       }
-      busy = false;
-      if (event.data.id === next) done?.(JSON.parse(event.data.result), event.data.problem);
-      if (waiting) {
-        const request = waiting;
-        waiting = null;
-        busy = true;
-        worker.postMessage(request);
+      if (event.data.failed !== undefined) {
+        replace(event.data.failed);
+        return;
       }
+      answer(event.data);
     };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      replace(event.message || 'the check stopped');
+    };
+    if (language !== null) worker.postMessage({ language });
+    const current = editor.file();
+    if (current) {
+      const text = editor.text();
+      worker.postMessage({ open: { bytes: current.file.bytes, encoding: current.file.encoding,
+        text: text === current.text ? null : text } });
+    }
   }
+  start();
+
   return {
     speak(code) {
+      language = code;
       worker?.postMessage({ language: code });
     },
     // The settings file is now this one, its text as the editor shows it:
@@ -45,7 +93,8 @@ export function makeChecker(core, editor, settings) {
     open(file, text = null) {
       worker?.postMessage({ open: { bytes: file.bytes, encoding: file.encoding, text } });
     },
-    // The last check's report in full, every warning, as check --json.
+    // The last check's report in full, every warning, as check --json; null
+    // when the check that made it failed.
     report() {
       if (!worker) return Promise.resolve(JSON.parse(core.lastReport()));
       return new Promise((resolve) => {
@@ -62,10 +111,19 @@ export function makeChecker(core, editor, settings) {
       });
       worker.postMessage({ edits });
     },
+    // `callback(result, problem, failed)`: the check's result and the
+    // problem of the bytes it checked, or, where it failed, why.
     check(callback) {
       if (!worker) {
         const { bytes, problem } = bytesOf(settings.file, editor.text());
-        callback(JSON.parse(core.checkBytes(bytes)), problem);
+        let result = null;
+        try {
+          result = JSON.parse(core.checkBytes(bytes));
+        } catch (error) {
+          callback(null, problem, reasonOf(error));
+          return;
+        }
+        callback(result, problem);
         return;
       }
       done = callback;
@@ -73,8 +131,7 @@ export function makeChecker(core, editor, settings) {
       if (busy) {
         waiting = request; // overtakes one still waiting
       } else {
-        busy = true;
-        worker.postMessage(request);
+        send(request);
       }
     },
   };

@@ -353,13 +353,21 @@ function wireCheck(lab, settings) {
   settings.check = () => {
     clearTimeout(checkTimer);
     const mine = ++asked;
-    settings.checker.check((result, problem) => {
+    settings.checker.check((result, problem, failed) => {
       if (mine !== asked) return; // an older text
+      settings.checks += 1;
+      words.show('file-problem', problem ? () => problemNote(t, problem) : null);
+      if (failed !== undefined) {
+        // Said in place of the report, which this text has none of; the
+        // form keeps what the last check read.
+        words.show('check', () => t('The check could not finish on this text ({reason}). Edit the text, or open or load another file, and it checks again.', { reason: failed }));
+        words.announce($('check').textContent);
+        return;
+      }
+      words.show('check', null);
       $('check').textContent = result.text;
       const before = settings.lastCheck;
       settings.lastCheck = result;
-      settings.checks += 1;
-      words.show('file-problem', problem ? () => problemNote(t, problem) : null);
       lab.checked?.(result);
       const { count } = result;
       if (!before || before.count !== count) {

@@ -1136,6 +1136,57 @@ test('while frames run at 60 a second, the page speaks at a pace a person can fo
   await page.close();
 });
 
+// A core whose check throws on a text that holds BREAK-THE-CHECK, as one
+// that ran out of memory or stack would: in the check's worker, or on the
+// page where the browser gives no worker.
+function breakTheCheck(where) {
+  const broken = (factory) => (...rest) => factory(...rest).then((core) => {
+    const check = core.checkBytes;
+    core.checkBytes = (bytes) => {
+      if (new TextDecoder().decode(bytes).includes('BREAK-THE-CHECK')) throw new RangeError('Maximum call stack size exceeded');
+      return check(bytes);
+    };
+    return core;
+  });
+  if (where === 'page') {
+    self.Worker = undefined;
+    let made;
+    Object.defineProperty(self, 'DravenloxCore', { configurable: true, get: () => made, set: (f) => { made = broken(f); } });
+    return;
+  }
+  // The worker's script is the core, then the worker's own: the core is
+  // broken between the two.
+  const Made = Blob;
+  window.Blob = class extends Made {
+    constructor(parts, options) {
+      const worker = parts?.length === 3 && String(parts[2]).includes('onmessage');
+      super(worker ? [parts[0], `\nDravenloxCore = (${broken})(DravenloxCore);\n`, parts[2]] : parts, options);
+    }
+  };
+}
+
+for (const where of ['worker', 'page']) {
+  test(`a check that fails (on the ${where}) is said to, and every later text is checked afresh`, async () => {
+    const { page, problems } = await openLab({ before: (p) => p.evaluateOnNewDocument(breakTheCheck, where) });
+    const shown = () => page.$eval('#check', (el) => el.textContent);
+    const texts = [
+      // Text, and what the check shows of it.
+      ['[SetSpec]\n; BREAK-THE-CHECK\nECB=0\n', /could not finish on this text \(.*Maximum call stack size exceeded\)/],
+      ['[SetSpec]\nECB=0\n', /no warnings/],
+      ['; BREAK-THE-CHECK again\n', /could not finish/],
+      ['[SetSpec]\nLeftKeySw=-2\n', /1 warning/],
+    ];
+    for (const [text, said] of texts) {
+      await paste(page, text);
+      assert.match(await shown(), said, text);
+    }
+    // The form follows the text checked last.
+    assert.equal(await page.$eval('#f-LeftKeySw', (el) => el.value), '0');
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+}
+
 test('Save as session replays with dravenlox-host against the Linux module', async () => {
   const ini = fs.readFileSync(path.join(EXAMPLES, 'two-left-three-right.ini'), 'utf8');
   const { page, problems } = await openLab();
