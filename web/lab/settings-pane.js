@@ -282,6 +282,13 @@ function wireStore(lab, settings) {
     });
   }
 
+  wireRestore(lab, settings, { own, shared, stampOf, keptFile, store, found: (stamp) => { known = stamp; } });
+}
+
+// Brings back the work kept: this tab's own, else the latest of any tab.
+function wireRestore(lab, settings, { own, shared, stampOf, keptFile, store, found: foundStamp }) {
+  const { t } = lab.words;
+  const { editor, setNote } = settings;
   // The work a storage holds, if any: the file, the text's edits of it, and
   // whether a later text could not be kept.
   function read(storage) {
@@ -326,7 +333,7 @@ function wireStore(lab, settings) {
     } else {
       settings.fresh(starter, { history: false });
     }
-    known = found?.textStamp ?? null;
+    foundStamp(found?.textStamp ?? null);
     const said = [];
     if (found?.notKept) said.push(() => t('Your latest settings text was too big for the browser to keep across a reload: this is the one kept before it.'));
     if (settings.opened || settings.edited()) {
