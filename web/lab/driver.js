@@ -74,6 +74,7 @@ export function wireDriver(lab) {
   lab.stopRunning = () => {
     clearInterval(lab.running);
     lab.running = null;
+    lab.log.flush();
     $('run').setAttribute('aria-pressed', 'false');
   };
   $('run').addEventListener('click', () => {

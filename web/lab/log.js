@@ -1,9 +1,10 @@
 // The log of frames, as data, not words: each row is drawn again in the
 // page's language when it changes, its lines as the core tells them then.
 // The page keeps the rows the core keeps: each answer names the row it
-// replaces, if any, and the oldest kept. Rows are drawn once an animation
-// frame, however many frames ran since: at 60 frames a second a frame
-// costs the same with a full log as with an empty one.
+// replaces, if any, and the oldest kept. While frames run by themselves the
+// rows are drawn ten times a second, however many frames ran since: laying
+// out a table of 200 rows at every frame would cost more than the frame,
+// and no one reads sixty rows a second.
 
 // The elements a frame wrote, each whole: a narrow window may break the
 // list between two of them, never inside one.
@@ -18,6 +19,9 @@ function written(elements) {
   });
 }
 
+// How often the log is drawn while frames run by themselves (ms).
+const DRAWN_EVERY = 100;
+
 // A row that is no frame: the start of a run, the expectations of an
 // expect line, the verdict of a session played; its heading in words.
 const NOTES = {
@@ -31,7 +35,8 @@ export function makeLog(lab) {
   const { t } = words;
   const logged = [];    // what the core keeps, as data
   let drawn = [];       // the rows of the table, one for each of `logged` drawn
-  let pending = null;   // a drawing asked for, at the next animation frame
+  let pending = null;   // the timer of a drawing asked for
+  let lastDrawn = -Infinity;
 
   function rowOf(entry) {
     const row = document.createElement('tr');
@@ -61,8 +66,9 @@ export function makeLog(lab) {
 
   // The table made to hold the rows kept: those gone out, those new in.
   function draw() {
-    if (pending !== null) cancelAnimationFrame(pending);
+    clearTimeout(pending);
     pending = null;
+    lastDrawn = performance.now();
     const body = $('log').tBodies[0];
     // The log follows the frames only while the author has it at its end:
     // scrolled back to read, it stays there, the rows read in view as the
@@ -97,20 +103,24 @@ export function makeLog(lab) {
     // Frames that come by themselves are drawn together; a row the author
     // asked for, at once.
     if (!lab.running && !lab.playing) draw();
-    else pending ??= requestAnimationFrame(draw);
+    else pending ??= setTimeout(draw, Math.max(0, lastDrawn + DRAWN_EVERY - performance.now()));
   }
 
   return {
     // A row the core answered: a frame, with the calls before it as the
     // page's language tells them, or a row of another kind.
     add,
+    // The rows waiting to be drawn, drawn now: frames stopped running.
+    flush: () => {
+      if (pending !== null) draw();
+    },
     redraw() {
       for (const entry of logged) entry.lines = JSON.parse(core.retell(entry.row)) ?? entry.lines;
       const wrap = $('log').parentElement;
       const scrolled = wrap.scrollTop;
       drawn = logged.map((entry) => ({ entry, element: rowOf(entry) }));
       $('log').tBodies[0].replaceChildren(...drawn.map((row) => row.element));
-      if (pending !== null) cancelAnimationFrame(pending);
+      clearTimeout(pending);
       pending = null;
       wrap.scrollTop = scrolled;
     },

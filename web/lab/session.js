@@ -40,6 +40,7 @@ function wirePlaying(lab) {
     lab.show(answer);
     if (!answer.done) return;
     stop();
+    lab.log.flush();
     words.announce(words.show('verdict', () => told().verdict));
   }
 
