@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and writes docs/benchmarks.md with one plot,
 # docs/benchmarks-load.png, and with the memory figures kept in
-# bench/memory.md. Needs the bench and bench-windows presets built
-# (./build.sh bench does both, then calls this).
+# bench/memory.md and the Lab's speed figures kept in bench/lab-speed.md.
+# Needs the bench and bench-windows presets built (./build.sh bench does
+# both, then calls this).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=docs
@@ -99,6 +100,9 @@ $load_table
 
 MD
 # Memory is measured by bench/memory.sh, which needs other builds and
-# minutes under Wine; its figures are kept beside it and carried over.
+# minutes under Wine; its figures are kept beside it and carried over. So
+# are the Lab's speed figures, measured by bench/lab-speed.mjs in both
+# browser engines against the web build and an earlier release's page.
 cat bench/memory.md >> "$out/benchmarks.md"
+cat bench/lab-speed.md >> "$out/benchmarks.md"
 echo "wrote $out/benchmarks.md and $out/benchmarks-load.png" >&2

@@ -77,7 +77,28 @@ Json Failed(const Message& error) {
             {"shown", Json::array()}};
 }
 
-// A row's lines in the page's language: the notice, if any, and the calls.
+LogRow RowOf(RowKind kind) {
+    LogRow row;
+    row.kind = kind;
+    return row;
+}
+
+const char* KindName(RowKind kind) {
+    switch (kind) {
+    case RowKind::Start:
+        return "start";
+    case RowKind::Checked:
+        return "checked";
+    case RowKind::Verdict:
+        return "verdict";
+    case RowKind::Frame:
+        break;
+    }
+    return "frame";
+}
+
+// A row's lines in the page's language: the notice, if any, and the calls;
+// or what the row says.
 Json RowLines(const LogRow& row, Language language) {
     Json lines = Json::array();
     if (row.notice) {
@@ -89,16 +110,19 @@ Json RowLines(const LogRow& row, Language language) {
             lines.push_back("< " + *said);
         }
     }
+    for (const Message& said : row.said) {
+        lines.push_back(Words(said, language));
+    }
     return lines;
 }
 
-// Adds a row to the log, and answers it for the page: its id, its lines,
-// the row it replaces (a run started with no frame after it: nothing was
-// run in it), and the oldest row still kept. The page keeps what the core
-// keeps, by these.
+// Adds a row to the log, and answers it for the page: its id and kind, its
+// lines, the row it replaces (a run started with no frame after it: nothing
+// was run in it), and the oldest row still kept. The page keeps what the
+// core keeps, by these.
 Json AddRow(Lab& lab, LogRow row) {
     Json replaces;
-    if (row.start && !lab.log.empty() && lab.log.back().start) {
+    if (row.kind == RowKind::Start && !lab.log.empty() && lab.log.back().kind == RowKind::Start) {
         replaces = lab.log.back().id;
         lab.log.pop_back();
     }
@@ -109,6 +133,7 @@ Json AddRow(Lab& lab, LogRow row) {
     }
     const LogRow& added = lab.log.back();
     return {{"row", added.id},
+            {"kind", KindName(added.kind)},
             {"lines", RowLines(added, lab.language)},
             {"replaces", replaces},
             {"first", lab.log.front().id}};
@@ -127,12 +152,13 @@ std::string Retell(double id) {
 // What a call answers the page: the frames it ran (their JSON, as
 // dravenlox-host run --json prints them, and their rows of the log), the
 // last kLogRows of them only, with how many there were; the version asked
-// for; and the expectations that failed, in words.
+// for; each expectation checked, with its row of the log.
 struct Answer {
     std::deque<std::pair<Json, Json>> frames;
     std::int64_t count = 0;
     Json output = Json::array();
     Json checked = Json::array();
+    LogRow checks = RowOf(RowKind::Checked);
 };
 
 void Take(Lab& lab, const RunRecord& record, Answer& answer) {
@@ -141,8 +167,11 @@ void Take(Lab& lab, const RunRecord& record, Answer& answer) {
     case RecordKind::Frame: {
         const FrameRecord& f = *record.frame;
         ++answer.count;
-        answer.frames.emplace_back(
-            FrameJson(f), AddRow(lab, {0, false, f.first_disagreement, f.agrees, f.calls}));
+        LogRow row = RowOf(RowKind::Frame);
+        row.notice = f.first_disagreement;
+        row.agrees = f.agrees;
+        row.calls = f.calls;
+        answer.frames.emplace_back(FrameJson(f), AddRow(lab, std::move(row)));
         if (answer.frames.size() > kLogRows) {
             answer.frames.pop_front();
         }
@@ -153,11 +182,20 @@ void Take(Lab& lab, const RunRecord& record, Answer& answer) {
         break;
     case RecordKind::Expectation: {
         const ExpectationRecord& x = record.expectation;
+        const std::string& file = lab.session.file;
+        const Message said =
+            x.held ? Msg("{file}:{line}: frame {frame}: {expectation} held",
+                         {{"file", file},
+                          {"line", std::to_string(x.command->line)},
+                          {"frame", std::to_string(x.frame)},
+                          {"expectation", x.expected->text}})
+                   : FailureMessage(x, file);
         Json checked = {{"expectation", x.expected->text}, {"frame", x.frame}, {"held", x.held}};
         if (!x.held) {
-            checked["words"] = Words(FailureMessage(x, "lab"), lab.language);
+            checked["words"] = Words(said, lab.language);
         }
         answer.checked.push_back(std::move(checked));
+        answer.checks.said.push_back(said);
         break;
     }
     case RecordKind::Call:
@@ -165,24 +203,10 @@ void Take(Lab& lab, const RunRecord& record, Answer& answer) {
     }
 }
 
-// Carries out one session line. Answers {"ok", "error", "output", "shown",
-// "frames", "checked"}: output holds the JSON texts of the frames (and a
-// version) as dravenlox-host run --json prints them, the last kLogRows of
-// them; shown each one's row of the log and its lines for the page; frames
-// how many the line ran; and checked each expectation of an expect line,
-// whether it held, and, where it failed, in words.
-std::string Call(const std::string& line) {
-    Lab& lab = TheLab();
-    std::vector<Command> commands;
-    Message error;
-    if (!ParseLine(line, commands, error)) {
-        return Dump(Failed(error));
-    }
+// Carries out commands, and answers as Call does.
+Json Carried(Lab& lab, const std::vector<Command>& commands) {
     Answer answer;
     for (const Command& c : commands) {
-        if (c.op == Op::Settings) {
-            return Dump(Failed(Msg("the Lab's settings are the text beside the key")));
-        }
         Step step{c};
         RunRecord record;
         while (Next(lab.runner, step, record)) {
@@ -194,12 +218,45 @@ std::string Call(const std::string& line) {
         answer.output.push_back(JsonLine(frame));
         shown.push_back(std::move(row));
     }
-    return Dump({{"ok", true},
-                 {"error", ""},
-                 {"output", answer.output},
-                 {"shown", shown},
-                 {"frames", answer.count},
-                 {"checked", answer.checked}});
+    if (!answer.checks.said.empty()) {
+        shown.push_back(AddRow(lab, std::move(answer.checks)));
+    }
+    return {{"ok", true},
+            {"error", ""},
+            {"output", answer.output},
+            {"shown", shown},
+            {"frames", answer.count},
+            {"checked", answer.checked}};
+}
+
+// Carries out one session line. Answers {"ok", "error", "output", "shown",
+// "frames", "checked"}: output holds the JSON texts of the frames (and a
+// version) as dravenlox-host run --json prints them, the last kLogRows of
+// them; shown each one's row of the log and its lines for the page, and the
+// row of the expectations checked; frames how many the line ran; and
+// checked each expectation of an expect line, whether it held, and, where
+// it failed, in words.
+std::string Call(const std::string& line) {
+    Lab& lab = TheLab();
+    std::vector<Command> commands;
+    Message error;
+    if (!ParseLine(line, commands, error)) {
+        return Dump(Failed(error));
+    }
+    for (const Command& c : commands) {
+        if (c.op == Op::Settings) {
+            return Dump(Failed(Msg("the Lab's settings are the text beside the key")));
+        }
+    }
+    return Dump(Carried(lab, commands));
+}
+
+// The module as a vehicle's load leaves it: loaded afresh, nothing told.
+void FreshModule(Lab& lab) {
+    ModuleState& m = Module();
+    m.settings = PluginSettings{};
+    m.runtime = PluginRuntime{};
+    lab.Fresh();
 }
 
 // What the simulator does when a vehicle is loaded: the module loaded
@@ -207,10 +264,8 @@ std::string Call(const std::string& line) {
 // the calls made, told as a session's calls are, for the page to show.
 std::string NewRun(int notches) {
     Lab& lab = TheLab();
-    ModuleState& m = Module();
-    m.settings = PluginSettings{};
-    m.runtime = PluginRuntime{};
-    lab.Fresh();
+    FreshModule(lab);
+    lab.session = PlayedSession{};
     for (const std::string& line :
          {SessionLine(Op::Vehicle, notches), SessionLine(Op::Initialize, 0)}) {
         std::vector<Command> commands;
@@ -225,9 +280,84 @@ std::string NewRun(int notches) {
         }
     }
     // They belong to no frame: the author's first frame starts from here.
-    LogRow start{0, true, false, true, std::move(lab.runner.calls)};
+    LogRow start = RowOf(RowKind::Start);
+    start.calls = std::move(lab.runner.calls);
     lab.runner.calls.clear();
     return Dump({{"ok", true}, {"shown", AddRow(lab, std::move(start))}});
+}
+
+// A session file's bytes, read as dravenlox-host run reads one, and kept to
+// be played: answers whether it reads and the settings file it names (null
+// for none). Why it does not read is kept, for SessionWords to tell.
+std::string ReadSession(emscripten::val bytes, const std::string& name) {
+    Lab& lab = TheLab();
+    lab.session = PlayedSession{};
+    lab.session.file = name;
+    SessionError error;
+    if (!ParseSession(TextOfSession(BytesOf(bytes)), name, lab.session.commands, error)) {
+        lab.session.commands.clear();
+        lab.session.problem = error;
+        return Dump({{"ok", false}});
+    }
+    Json settings;
+    std::erase_if(lab.session.commands, [&](const Command& c) {
+        if (c.op == Op::Settings) {
+            settings = c.file;
+        }
+        return c.op == Op::Settings;
+    });
+    return Dump({{"ok", true}, {"settings", settings}});
+}
+
+// The session read last starts as dravenlox-host run starts one: on a
+// module loaded afresh, with the settings file the page gave it. Answers
+// the log's row that says so.
+std::string StartSession() {
+    Lab& lab = TheLab();
+    PlayedSession session = std::move(lab.session);
+    FreshModule(lab);
+    lab.session = std::move(session);
+    lab.session.next = 0;
+    lab.session.verdict.reset();
+    LogRow start = RowOf(RowKind::Start);
+    start.said.push_back(
+        Msg("{file}, played as dravenlox-host run plays it, on the module loaded afresh:",
+            {{"file", lab.session.file}}));
+    return Dump({{"ok", true}, {"shown", AddRow(lab, std::move(start))}});
+}
+
+// The next command of the session, answered as Call answers, with whether
+// the session is done. At its end, the closing verdict as the tool's, a row
+// of the log.
+std::string PlayStep() {
+    Lab& lab = TheLab();
+    PlayedSession& session = lab.session;
+    Json answer;
+    if (session.next < session.commands.size()) {
+        answer = Carried(lab, {session.commands[session.next++]});
+    } else {
+        answer = {{"ok", true}, {"output", Json::array()}, {"shown", Json::array()}};
+    }
+    const bool done = session.next >= session.commands.size();
+    if (done && !session.verdict) {
+        session.verdict = SummaryMessage(lab.runner);
+        LogRow verdict = RowOf(RowKind::Verdict);
+        verdict.said.push_back(*session.verdict);
+        answer["shown"].push_back(AddRow(lab, std::move(verdict)));
+    }
+    answer["done"] = done;
+    return Dump(answer);
+}
+
+// What the page says of the session read last, in its language: why it
+// does not read, or, once it has played to its end, how it went, as
+// dravenlox-host closes a run. Null for neither.
+std::string SessionWords() {
+    const Lab& lab = TheLab();
+    const PlayedSession& session = lab.session;
+    return Dump(
+        {{"problem", session.problem ? Json(Words(*session.problem, lab.language)) : Json()},
+         {"verdict", session.verdict ? Json(Words(*session.verdict, lab.language)) : Json()}});
 }
 
 // The language of what the page shows: "en", or a catalogue's code.
@@ -262,4 +392,8 @@ EMSCRIPTEN_BINDINGS(dravenlox_lab) {
     emscripten::function("sessionText", &SessionText);
     emscripten::function("retell", &Retell);
     emscripten::function("summary", &Summary);
+    emscripten::function("readSession", &ReadSession);
+    emscripten::function("startSession", &StartSession);
+    emscripten::function("playStep", &PlayStep);
+    emscripten::function("sessionWords", &SessionWords);
 }

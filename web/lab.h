@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "module_api.h"
 #include "recording.h"
 #include "runner.h"
+#include "session.h"
 
 namespace dravenlox::lab {
 
@@ -33,16 +35,33 @@ emscripten::val ArrayOf(const std::string& bytes);
 
 // A row of the page's log, kept as records rather than words: the page
 // tells its rows again when its language changes.
+enum class RowKind : std::uint8_t {
+    Frame,
+    Start,   // a run started, no frame: the calls that started it
+    Checked, // the expectations of an expect line, each held or failed
+    Verdict, // how a session played in the page went, as the tool closes one
+};
 struct LogRow {
     std::int64_t id = 0;
-    bool start = false;  // a run started, no frame
+    RowKind kind = RowKind::Frame;
     bool notice = false; // the first frame where the module did otherwise
     bool agrees = true;  // what the reference key tells is true of the module
     std::vector<CallRecord> calls;
+    std::vector<Message> said; // Checked and Verdict: what they say
 };
 // As many rows as the page's log shows, and as many frames as a call
 // answers with: a 'frames' line of any length keeps no more.
 constexpr std::size_t kLogRows = 200;
+
+// A session file opened in the page, played a command at a time as
+// dravenlox-host run plays it.
+struct PlayedSession {
+    std::string file = "lab"; // its name in what the expectations say
+    std::vector<Command> commands;
+    std::size_t next = 0;
+    std::optional<Message> verdict; // once it has played to its end
+    std::optional<SessionError> problem; // why it does not read, if it does not
+};
 
 struct Lab {
     ModuleApi api;
@@ -52,6 +71,7 @@ struct Lab {
     Language language = kEnglish; // of what the page shows; JSON stays English
     std::deque<LogRow> log;
     std::int64_t next_row = 0;
+    PlayedSession session;
 
     Lab();
     // A runner as for a module just loaded.

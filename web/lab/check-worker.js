@@ -2,16 +2,15 @@
 // up typing. It keeps its own copy of the settings file and of the text,
 // told of each edit as it is made, so a keystroke costs the page next to
 // nothing however big the file; a check looks over the bytes that a file
-// saved from the text would hold.
+// saved from the text would hold. A check that fails says why, and the
+// page starts a new worker.
 import { bytesOf, fileOf, textOf } from './settings-file.js';
 
 const ready = DravenloxCore();
 let file = null;
 let text = '';
 
-self.onmessage = async (event) => {
-  const message = event.data;
-  const core = await ready;
+function take(core, message) {
   if (message.language) {
     core.setLanguage(message.language);
   } else if (message.full) {
@@ -27,5 +26,13 @@ self.onmessage = async (event) => {
   } else if (file) {
     const { bytes, problem } = bytesOf(file, text);
     self.postMessage({ id: message.id, result: core.checkBytes(bytes), problem });
+  }
+}
+
+self.onmessage = async (event) => {
+  try {
+    take(await ready, event.data);
+  } catch (error) {
+    self.postMessage({ id: event.data.id, failed: String(error?.message ?? error) });
   }
 };

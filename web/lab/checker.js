@@ -1,6 +1,9 @@
 // What check makes of the settings, off the page's own thread: the worker
 // (check-worker.js) runs beside a copy of the core. Only the latest check
 // counts. Where the browser gives no workers, the check runs on the page.
+// A check that fails, wherever it runs, is told as failed with its reason,
+// and the next text is checked afresh: a worker that failed is replaced by
+// a new one, told of the file and the text as they are now.
 import { bytesOf } from './settings-file.js';
 
 function startWorker() {
@@ -13,46 +16,102 @@ function startWorker() {
   }
 }
 
-export function makeChecker(core, editor, settings) {
-  const worker = startWorker();
+// A failure as words for the author: the error's own, as the engine gives it.
+const reasonOf = (error) => String(error?.message ?? error ?? 'unknown error');
+
+// The worker and the checks sent to it: one at a time, the latest waiting
+// overtaking one that waits already. `answered(id, result, problem,
+// failed)` hears of each.
+function workerChecks(editor, answered) {
+  let worker = null;
   let busy = false;
+  let flying = null; // the id of the check the worker is at
   let waiting = null;
+  let language = null;
+  let full = [];
+
+  function send(request) {
+    busy = true;
+    flying = request.id;
+    worker.postMessage(request);
+  }
+  function answer(data) {
+    busy = false;
+    answered(data);
+    if (waiting) {
+      const request = waiting;
+      waiting = null;
+      send(request);
+    }
+  }
+  // A worker that failed is done with: a new one starts from the file and
+  // the text as they are now, and the check it was at is told as failed.
+  function replace(reason) {
+    const failed = busy ? flying : null;
+    worker?.terminate();
+    for (const resolve of full) resolve(null);
+    full = [];
+    start();
+    busy = false;
+    if (failed !== null) answer({ id: failed, failed: reason });
+  }
+  function start() {
+    worker = startWorker();
+    if (!worker) return;
+    worker.onmessage = ({ data }) => {
+      if (data.full !== undefined) full.shift()?.(JSON.parse(data.full));
+      else if (data.failed !== undefined) replace(data.failed);
+      else answer(data);
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      replace(event.message || 'the check stopped');
+    };
+    if (language !== null) worker.postMessage({ language });
+    const current = editor.file();
+    if (current) {
+      const text = editor.text();
+      worker.postMessage({ open: { bytes: current.file.bytes, encoding: current.file.encoding,
+        text: text === current.text ? null : text } });
+    }
+  }
+  start();
+  if (!worker) return null;
+  return {
+    post: (message) => worker.postMessage(message),
+    speak(code) {
+      language = code;
+      worker.postMessage({ language: code });
+    },
+    full: () => new Promise((resolve) => {
+      full.push(resolve);
+      worker.postMessage({ full: true });
+    }),
+    check(request) {
+      if (busy) waiting = request;
+      else send(request);
+    },
+  };
+}
+
+export function makeChecker(core, editor, settings) {
   let next = 0;
   let done = null;
-  const full = [];
-  if (worker) {
-    worker.onmessage = (event) => {
-      if (event.data.full !== undefined) {
-        full.shift()?.(JSON.parse(event.data.full));
-        return;
-      }
-      busy = false;
-      if (event.data.id === next) done?.(JSON.parse(event.data.result), event.data.problem);
-      if (waiting) {
-        const request = waiting;
-        waiting = null;
-        busy = true;
-        worker.postMessage(request);
-      }
-    };
-  }
+  const worker = workerChecks(editor, (data) => {
+    if (data.id !== next) return;
+    done?.(data.failed === undefined ? JSON.parse(data.result) : null, data.problem, data.failed);
+  });
+
   return {
-    speak(code) {
-      worker?.postMessage({ language: code });
-    },
+    speak: (code) => worker?.speak(code),
     // The settings file is now this one, its text as the editor shows it:
     // the file's own, or `text` where that is given.
     open(file, text = null) {
-      worker?.postMessage({ open: { bytes: file.bytes, encoding: file.encoding, text } });
+      worker?.post({ open: { bytes: file.bytes, encoding: file.encoding, text } });
     },
-    // The last check's report in full, every warning, as check --json.
-    report() {
-      if (!worker) return Promise.resolve(JSON.parse(core.lastReport()));
-      return new Promise((resolve) => {
-        full.push(resolve);
-        worker.postMessage({ full: true });
-      });
-    },
+    // The last check's report in full, every warning, as check --json; null
+    // when the worker that made it failed since.
+    report: () => (worker ? worker.full() : Promise.resolve(JSON.parse(core.lastReport()))),
     // The editor's edits, as CodeMirror tells them.
     edited(update) {
       if (!worker) return;
@@ -60,22 +119,25 @@ export function makeChecker(core, editor, settings) {
       update.changes.iterChanges((from, to, _fromB, _toB, inserted) => {
         edits.unshift([from, to, inserted.toString()]);
       });
-      worker.postMessage({ edits });
+      worker.post({ edits });
     },
+    // `callback(result, problem, failed)`: the check's result and the
+    // problem of the bytes it checked, or, where it failed, why.
     check(callback) {
-      if (!worker) {
-        const { bytes, problem } = bytesOf(settings.file, editor.text());
-        callback(JSON.parse(core.checkBytes(bytes)), problem);
+      if (worker) {
+        done = callback;
+        worker.check({ id: ++next });
         return;
       }
-      done = callback;
-      const request = { id: ++next };
-      if (busy) {
-        waiting = request; // overtakes one still waiting
-      } else {
-        busy = true;
-        worker.postMessage(request);
+      const { bytes, problem } = bytesOf(settings.file, editor.text());
+      let result = null;
+      try {
+        result = JSON.parse(core.checkBytes(bytes));
+      } catch (error) {
+        callback(null, problem, reasonOf(error));
+        return;
       }
+      callback(result, problem);
     },
   };
 }

@@ -1,7 +1,6 @@
 // The driver's controls: the vehicle's brake notches, Initialize, the
-// handles, the host keys (buttons, or the keyboard), frames one by one or
-// at 60 a second, and the session saved from what was run.
-import { download } from './files.js';
+// handles, the host keys (buttons, or the keyboard), and frames one by one
+// or at 60 a second.
 import { wholeNumber } from './form.js';
 
 // The power handle's notches until the author gives the vehicle others.
@@ -55,6 +54,7 @@ export function wireDriver(lab) {
   });
 
   $('initialize').addEventListener('click', () => {
+    lab.endSession();
     lab.giveSettings();
     if (lab.vehicle === null) {
       lab.vehicle = lab.notches() ?? limits.defaultNotches;
@@ -71,21 +71,19 @@ export function wireDriver(lab) {
   wireKeys(lab);
 
   $('frame').addEventListener('click', () => lab.call('frame'));
+  lab.stopRunning = () => {
+    clearInterval(lab.running);
+    lab.running = null;
+    lab.log.flush();
+    $('run').setAttribute('aria-pressed', 'false');
+  };
   $('run').addEventListener('click', () => {
     if (lab.running) {
-      clearInterval(lab.running);
-      lab.running = null;
-    } else {
-      lab.running = setInterval(() => lab.call('frame'), 1000 / 60);
+      lab.stopRunning();
+      return;
     }
-    $('run').setAttribute('aria-pressed', String(lab.running !== null));
-  });
-
-  $('save').addEventListener('click', () => {
-    const text = lab.sessionText();
-    $('session').textContent = text;
-    $('session-section').hidden = false;
-    download(new TextEncoder().encode(text), 'lab.session');
+    lab.running = setInterval(() => lab.call('frame'), 1000 / 60);
+    $('run').setAttribute('aria-pressed', 'true');
   });
 }
 

@@ -1,5 +1,8 @@
-// Files in and out: the examples to load, a file opened or dropped, the
-// settings saved as Dravenlox.ini, and downloads.
+// Files in and out: the examples to load, a file opened or dropped (a
+// session among them plays), the settings saved as Dravenlox.ini, and
+// downloads.
+
+const isSession = (file) => /\.session$/i.test(file.name);
 
 export function download(bytes, name) {
   const link = document.createElement('a');
@@ -58,17 +61,24 @@ export function wireFiles(lab, examples) {
   });
 
   // Like Load, opening asks before it replaces edited text: once, with the
-  // file's bytes already read, so that the answer is the last word.
-  async function openFile(file) {
-    if (!file) return;
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    if (!mayReplace(file.name)) return;
-    settings.open(bytes, file.name);
+  // files' bytes already read, so that the answer is the last word. A
+  // session among them plays, on the settings file given with it.
+  async function openFiles(list) {
+    const files = await Promise.all([...list ?? []].map(async (file) => ({
+      name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) })));
+    const session = files.find(isSession);
+    if (session) {
+      lab.playSession(session, files.filter((file) => file !== session), mayReplace);
+      return;
+    }
+    const [file] = files;
+    if (!file || !mayReplace(file.name)) return;
+    settings.open(file.bytes, file.name);
     settings.noteOpened();
     lab.startRun();
   }
   $('file').addEventListener('change', async (event) => {
-    await openFile(event.target.files[0]);
+    await openFiles(event.target.files);
     event.target.value = ''; // the same file, chosen again, is opened again
   });
   // A file dropped anywhere on the page, the text included, is opened.
@@ -82,7 +92,7 @@ export function wireFiles(lab, examples) {
   document.addEventListener('drop', async (event) => {
     event.preventDefault();
     $('ini').classList.remove('dropping');
-    await openFile(event.dataTransfer?.files[0]);
+    await openFiles(event.dataTransfer?.files);
   });
 
   // Saved in the encoding the file was opened in, every line not edited as

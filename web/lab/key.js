@@ -1,18 +1,12 @@
 // The key on an arc: the positions near the one it stands at (seven at
 // most, so that any key, of up to 1024 positions a side, reads the same),
 // how many more lie beyond at either end, what each turn key does, and
-// where the key stands in words.
+// where the key stands in words, as the core tells them.
 
 const SVG = 'http://www.w3.org/2000/svg';
 const SHOWN = 7;
 const HUB = { x: 230, y: 250 };
 const RADIUS = 190;
-
-export function panelValue(settings, p) {
-  if (p < 0) return settings.KeyIndexLeft[-p - 1];
-  if (p > 0) return settings.KeyIndexRight[p - 1];
-  return null;
-}
 
 // A value as it fits under its position; the whole of it is in the
 // position's name for assistive technology and in the form.
@@ -45,7 +39,7 @@ function placesOf(settings, current) {
   return { places, first, last, lowest, highest };
 }
 
-function drawPositions(lab, svg, settings, current, places) {
+function drawPositions(lab, svg, current, places) {
   const { t } = lab.words;
   // The handle first, so that the texts stand over it. It points at the
   // position rather than reaching it: the value under a position near the
@@ -58,13 +52,13 @@ function drawPositions(lab, svg, settings, current, places) {
   }
   add(svg, 'circle', { cx: HUB.x, cy: HUB.y, r: 14, class: 'hub' });
   for (const { p, x, y } of places) {
-    const value = panelValue(settings, p);
+    const value = JSON.parse(lab.core.panelValue(p));
     const group = add(svg, 'g', {
       class: `position${p === current ? ' current' : ''}${p === 0 ? ' off' : ''}${p === lab.position ? ' chosen' : ''}`,
       role: 'button',
       tabindex: '0',
       'aria-pressed': String(p === lab.position),
-      'aria-label': p === 0 ? t('off') : t('{position}, panel value {value}', { position: lab.positionName(p), value }),
+      'aria-label': p === 0 ? lab.positionName(0) : t('{position}, panel value {value}', { position: lab.positionName(p), value }),
     });
     add(group, 'circle', { cx: x, cy: y, r: 15 });
     add(group, 'text', { x, y: y - 24 }, lab.positionName(p));
@@ -82,58 +76,35 @@ function drawPositions(lab, svg, settings, current, places) {
   }
 }
 
-// With no positions on one side, that side's turn key only brings the key
-// back toward off from the other side.
-function turnWords(t, settings) {
-  const left = settings.TurnLeftName;
-  const right = settings.TurnRightName;
-  return [
-    settings.LeftKeySw > 0 ? t('{key} turns left', { key: left })
-      : settings.RightKeySw > 0 ? t('{key} only turns back toward off: there are no left positions', { key: left })
-        : t('{key} does not move the key: there are no positions', { key: left }),
-    settings.RightKeySw > 0 ? t('{key} turns right', { key: right })
-      : settings.LeftKeySw > 0 ? t('{key} only turns back toward off: there are no right positions', { key: right })
-        : t('{key} does not move the key: there are no positions', { key: right }),
-  ];
-}
-
-function statusWords(lab, s) {
-  const { t } = lab.words;
-  const { settings } = s;
-  const current = s.runtime.KeyPosition;
-  if (current === 0) {
-    return settings.ECB ? t('The key is off: power and reverser are held at 0, the brake at emergency.')
-      : t('The key is off: power and reverser are held at 0.');
-  }
-  if (s.written.panel) {
-    return t('The key is at {position}: panel element {element} shows {value}.',
-      { position: lab.positionName(current), element: settings.KeySwState, value: panelValue(settings, current) });
-  }
-  return t('The key is at {position}: panel element {element} is outside 0 to {last}, so the module shows nothing on the panel.',
-    { position: lab.positionName(current), element: settings.KeySwState, last: s.limits.arrayLength - 1 });
-}
-
 export function drawKey(lab, s) {
   const { $, words } = lab;
   const { t } = words;
   const { settings } = s;
   const current = s.runtime.KeyPosition;
+  // Drawn again only when something drawn changed: at 60 frames a second
+  // the key mostly stands still.
+  const drawn = JSON.stringify([settings, current, lab.position, words.language, s.written]);
+  if (drawn === lab.keyDrawn) return;
+  lab.keyDrawn = drawn;
   const { places, first, last, lowest, highest } = placesOf(settings, current);
   const svg = document.createElementNS(SVG, 'svg');
   svg.setAttribute('viewBox', '0 0 460 305');
   svg.setAttribute('role', 'group');
   svg.setAttribute('aria-label', t('Key switch with {left} left and {right} right positions, now at {at}',
     { left: settings.LeftKeySw, right: settings.RightKeySw, at: lab.positionName(current) }));
-  drawPositions(lab, svg, settings, current, places);
+  drawPositions(lab, svg, current, places);
   $('key-more-left').textContent = first > lowest
     ? t('◀ {count} more, to {end}', { count: first - lowest, end: lab.positionName(lowest) }) : '';
   $('key-more-right').textContent = last < highest
     ? t('{count} more, to {end} ▶', { count: highest - last, end: lab.positionName(highest) }) : '';
-  [$('key-turn-left').textContent, $('key-turn-right').textContent] = turnWords(t, settings);
+  // What each turn key does and where the key stands, as the core tells them.
+  const told = JSON.parse(lab.core.keyWords());
+  $('key-turn-left').textContent = told.turnLeft;
+  $('key-turn-right').textContent = told.turnRight;
   const focused = document.activeElement?.closest?.('#key-drawing') ? document.activeElement.getAttribute('aria-label') : null;
   $('key-drawing').replaceChildren(svg);
   if (focused) {
     [...svg.querySelectorAll('[role=button]')].find((g) => g.getAttribute('aria-label') === focused)?.focus();
   }
-  $('key-status').textContent = statusWords(lab, s);
+  $('key-status').textContent = told.status;
 }

@@ -1,13 +1,14 @@
 // Dravenlox Lab: the page around the module's code. Everything the key does,
-// every rule of the settings file and every number of the module's comes
-// from the core (the module's own code and the workbench, compiled to
-// WebAssembly); the page sends it session lines and bytes, and shows what
-// it says.
+// every rule of the settings file, every number of the module's and every
+// word the page says comes from the core (the module's own code and the
+// workbench, compiled to WebAssembly); the page sends it session lines and
+// bytes, and shows what it says.
 import { wireDriver } from './driver.js';
 import { wireFiles } from './files.js';
 import { makeForm } from './form.js';
 import { drawKey } from './key.js';
 import { makeLog } from './log.js';
+import { wireSessions } from './session.js';
 import { makeSettings } from './settings-pane.js';
 import { makeTrain } from './train.js';
 import { makeWords } from './words.js';
@@ -17,23 +18,20 @@ import { makeWords } from './words.js';
 const FRAMES_KEPT = 2000;
 
 function wireLanguage(lab) {
-  const { core, words, $ } = lab;
+  const { words, $ } = lab;
   const select = $('language');
-  const choices = [['en', 'English'], ...Object.entries(words.catalogs).map(([c, v]) => [c, v.name])];
-  for (const [code, name] of choices) {
-    const option = document.createElement('option');
-    option.value = code;
-    option.textContent = name;
+  for (const [code, name] of words.languages) {
+    const option = new Option(name, code);
     option.lang = code;
     select.append(option);
   }
   select.value = words.language;
   select.addEventListener('change', () => {
     words.choose(select.value);
-    core.setLanguage(words.language);
     lab.settings.checker.speak(words.language);
     words.translatePage();
     lab.nameControls();
+    lab.form.name();
     lab.log.redraw();
     words.showStandingAgain();
     lab.settings.showEncoding();
@@ -45,13 +43,9 @@ function wireLanguage(lab) {
   });
 }
 
-// Carries out one session line through the module; frames go to the log.
-function call(lab, line) {
-  const answer = JSON.parse(lab.core.call(line));
-  if (!answer.ok) {
-    lab.errors.push(answer.error);
-    throw new Error(answer.error);
-  }
+// Shows what the core answered to a session line: its frames in the log
+// and the drawing, and its other rows of the log.
+function show(lab, answer) {
   let last = null;
   let shown = 0;
   for (const text of answer.output) {
@@ -59,16 +53,26 @@ function call(lab, line) {
     if (!('frame' in frame)) continue;
     lab.frames.push(text);
     if (lab.frames.length > FRAMES_KEPT) lab.frames.splice(0, lab.frames.length - FRAMES_KEPT);
-    lab.log.frame(frame, answer.shown[shown++]);
+    lab.log.add(answer.shown[shown++], frame);
     last = frame;
   }
+  for (const row of answer.shown.slice(shown)) lab.log.add(row);
   const s = lab.refresh();
   if (last) lab.train.showFrame(last, s);
+}
+
+// Carries out one session line through the module; frames go to the log.
+function call(lab, line) {
+  const answer = JSON.parse(lab.core.call(line));
+  if (!answer.ok) {
+    lab.errors.push(answer.error);
+    throw new Error(answer.error);
+  }
+  show(lab, answer);
   return answer;
 }
 
 function makeLab(core, words) {
-  const { t } = words;
   const $ = (id) => document.getElementById(id);
   const state = () => JSON.parse(core.state());
   const { limits, keys } = state();
@@ -78,14 +82,15 @@ function makeLab(core, words) {
     errors: [],
     vehicle: null,    // brake notches last reported to the module
     running: null,
+    playing: false,   // a session opened in the page plays
     savedIni: null,   // the bytes of the last Dravenlox.ini saved
     moduleBytes: null, // the bytes the module read at its last start
     position: null,   // the position chosen in the drawing, for its value
   };
-  // Positions as an author of each language names them: L2 and R5, 左2 and 右5.
-  lab.positionName = (p) => (p === 0 ? t('off')
-    : (p < 0 ? t('L{number}', { number: -p }) : t('R{number}', { number: p })));
+  // Positions as an author of the page's language names them: L2, 左2.
+  lab.positionName = (p) => core.positionName(p);
   lab.call = (line) => call(lab, line);
+  lab.show = (answer) => show(lab, answer);
   lab.refresh = () => {
     const s = state();
     drawKey(lab, s);
@@ -100,38 +105,29 @@ function makeLab(core, words) {
   // What the simulator does at the start of a run with a vehicle: the
   // module loaded, the vehicle reported, Initialize.
   lab.startRun = () => {
+    lab.endSession();
     lab.giveSettings();
     lab.vehicle = lab.notches() ?? lab.vehicle ?? limits.defaultNotches;
-    lab.log.start(JSON.parse(core.startRun(lab.vehicle)).shown);
+    lab.log.add(JSON.parse(core.startRun(lab.vehicle)).shown);
     lab.settings.check();
     lab.train.clear(lab.refresh());
   };
   lab.choosePosition = (p) => {
     lab.position = p;
-    drawKey(lab, state());
+    lab.refresh();
     lab.form.showChosenPosition();
     if (p !== 0) $('form').open = true;
   };
-  // A session is a file for the tool: its words stay English.
-  lab.sessionText = () => core.sessionText() || '# Nothing recorded yet: press Initialize to start a run.\n';
   lab.checked = (result) => lab.form.fill(result);
   return lab;
 }
 
-// What was open before a reload or at the last visit, else the starter
-// file; then a run, as the simulator starts one.
-function start(lab, examples) {
-  lab.settings.restore(examples.starter.ini);
-  lab.startRun();
-}
-
 (async () => {
-  const words = makeWords(DRAVENLOX_CATALOGS, (id) => document.getElementById(id));
-  words.translatePage();
+  const $ = (id) => document.getElementById(id);
   const core = await DravenloxCore();
-  core.setLanguage(words.language);
+  const words = makeWords(core, $);
+  words.translatePage();
   const lab = makeLab(core, words);
-  const { $ } = lab;
   const examples = JSON.parse(core.examples());
   lab.settings = makeSettings(lab);
   lab.settings.checker.speak(words.language);
@@ -140,6 +136,7 @@ function start(lab, examples) {
   lab.log = makeLog(lab);
   wireFiles(lab, examples);
   wireDriver(lab);
+  wireSessions(lab);
   const { t } = words;
   lab.nameControls = () => {
     $('example').querySelector('option[value=starter]').textContent = t('Starter Dravenlox.ini (every default)');
@@ -147,7 +144,10 @@ function start(lab, examples) {
   };
   lab.nameControls();
   wireLanguage(lab);
-  start(lab, examples);
+  // What was open before a reload or at the last visit, else the starter
+  // file; then a run, as the simulator starts one.
+  lab.settings.restore(examples.starter.ini);
+  lab.startRun();
 
   // For the browser tests: what the page shows, as data, and the editor's
   // text as a paste would set it.
@@ -162,6 +162,9 @@ function start(lab, examples) {
     bytes: () => Array.from(lab.settings.bytes().bytes),
     paste: (text) => lab.settings.editor.setText(text),
     savedIni: () => lab.savedIni,
+    playing: () => lab.playing,
+    // The module's table of settings, as the form is built from it.
+    settingRows: () => JSON.parse(core.settingRows()),
     ready: true,
   };
   document.body.dataset.ready = 'true';

@@ -33,7 +33,7 @@ function openNote(t, file, name) {
     return t('{name} is UTF-16 ("Unicode"), which Windows reads. It is shown here as text; the module reads its bytes.', { name });
   }
   if (file.family === 'utf-16be') {
-    return t('{name} is big-endian UTF-16, which Windows does not read at all: the module runs on its defaults, here as in the DLL, until you save it in another encoding.', { name });
+    return t('{name} is big-endian UTF-16, which Windows does not read at all: the module runs on its defaults, here as in the DLL. Choose UTF-16 little-endian beside its name to make it a file Windows reads, every line as it is.', { name });
   }
   if (file.bytes[0] === 0xEF && file.bytes[1] === 0xBB && file.bytes[2] === 0xBF) {
     return t('{name} starts with a UTF-8 byte order mark, which Windows reads as part of line 1: see what the module makes of it below.', { name });
@@ -282,6 +282,13 @@ function wireStore(lab, settings) {
     });
   }
 
+  wireRestore(lab, settings, { own, shared, stampOf, keptFile, store, found: (stamp) => { known = stamp; } });
+}
+
+// Brings back the work kept: this tab's own, else the latest of any tab.
+function wireRestore(lab, settings, { own, shared, stampOf, keptFile, store, found: foundStamp }) {
+  const { t } = lab.words;
+  const { editor, setNote } = settings;
   // The work a storage holds, if any: the file, the text's edits of it, and
   // whether a later text could not be kept.
   function read(storage) {
@@ -326,7 +333,7 @@ function wireStore(lab, settings) {
     } else {
       settings.fresh(starter, { history: false });
     }
-    known = found?.textStamp ?? null;
+    foundStamp(found?.textStamp ?? null);
     const said = [];
     if (found?.notKept) said.push(() => t('Your latest settings text was too big for the browser to keep across a reload: this is the one kept before it.'));
     if (settings.opened || settings.edited()) {
@@ -353,13 +360,21 @@ function wireCheck(lab, settings) {
   settings.check = () => {
     clearTimeout(checkTimer);
     const mine = ++asked;
-    settings.checker.check((result, problem) => {
+    settings.checker.check((result, problem, failed) => {
       if (mine !== asked) return; // an older text
+      settings.checks += 1;
+      words.show('file-problem', problem ? () => problemNote(t, problem) : null);
+      if (failed !== undefined) {
+        // Said in place of the report, which this text has none of; the
+        // form keeps what the last check read.
+        words.show('check', () => t('The check could not finish on this text ({reason}). Edit the text, or open or load another file, and it checks again.', { reason: failed }));
+        words.announce($('check').textContent);
+        return;
+      }
+      words.show('check', null);
       $('check').textContent = result.text;
       const before = settings.lastCheck;
       settings.lastCheck = result;
-      settings.checks += 1;
-      words.show('file-problem', problem ? () => problemNote(t, problem) : null);
       lab.checked?.(result);
       const { count } = result;
       if (!before || before.count !== count) {
@@ -370,16 +385,27 @@ function wireCheck(lab, settings) {
   };
 }
 
+// The bytes of a UTF-16 file in the other byte order, every character as it
+// was.
+function swapped(bytes) {
+  const out = Uint8Array.from(bytes);
+  for (let i = 0; i + 1 < out.length; i += 2) [out[i], out[i + 1]] = [out[i + 1], out[i]];
+  return out;
+}
+
 function wireEncoding(lab, settings) {
   const { words, $ } = lab;
   const { t } = words;
-  // The encoding a file read byte by byte is shown in, beside its name.
+  // The encoding a file read byte by byte is shown in, beside its name; a
+  // big-endian UTF-16 file, which Windows does not read, may become a
+  // little-endian one, which it does.
   const select = $('encoding');
   function showEncoding() {
     $('file-name').textContent = settings.name;
     const file = settings.file;
     select.replaceChildren();
-    const choices = file.family === 'bytes' ? BYTE_ENCODINGS : [file.encoding];
+    const choices = file.family === 'bytes' ? BYTE_ENCODINGS
+      : file.family === 'utf-16be' ? ['utf-16be', 'utf-16le'] : [file.encoding];
     for (const encoding of choices) {
       const option = document.createElement('option');
       option.value = encoding;
@@ -391,11 +417,18 @@ function wireEncoding(lab, settings) {
   }
   settings.showEncoding = showEncoding;
   select.addEventListener('change', () => {
-    if (settings.edited() && !window.confirm(t('Show the file again in {encoding}? Your edits since it was opened are undone.', { encoding: select.selectedOptions[0].textContent }))) {
-      select.value = settings.file.encoding;
-      return;
+    if (select.value === settings.file.encoding) return;
+    const { opened, name } = settings;
+    if (settings.file.family === 'utf-16be') {
+      // With the edits made so far: nothing of the text is lost.
+      settings.open(swapped(settings.bytes().bytes), name, { opened });
+    } else {
+      if (settings.edited() && !window.confirm(t('Show the file again in {encoding}? Your edits since it was opened are undone.', { encoding: select.selectedOptions[0].textContent }))) {
+        select.value = settings.file.encoding;
+        return;
+      }
+      settings.open(settings.file.bytes, name, { opened, encoding: select.value });
     }
-    settings.open(settings.file.bytes, settings.name, { opened: settings.opened, encoding: select.value });
     settings.noteOpened();
     lab.startRun();
   });

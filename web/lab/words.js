@@ -1,39 +1,34 @@
 // Every text a person reads passes through here, in the language chosen:
-// the page's switch, else the first of the browser's languages there is a
-// catalogue for, else English. `{name}` takes a value. Texts that stay on
-// the page are kept as how to make them, so that they follow a change of
-// language; and screen readers hear one voice, at a pace a person can
-// follow.
+// the page's switch, else the one the core chooses from the browser's
+// languages, as the tool chooses. The core fills in each message as the
+// tool does: the page keeps no catalogue and no rule of its own. Texts that
+// stay on the page are kept as how to make them, so that they follow a
+// change of language; and screen readers hear one voice, at a pace a
+// person can follow.
 
 const LANGUAGE_KEY = 'dravenlox-lab.language';
 
-function chosenLanguage(catalogs) {
-  let kept = null;
+function keptLanguage() {
   try {
-    kept = localStorage.getItem(LANGUAGE_KEY);
+    return localStorage.getItem(LANGUAGE_KEY);
   } catch {
-    kept = null;
+    return null;
   }
-  if (kept === 'en' || kept in catalogs) return kept;
-  // A catalogue's whole code first ("pt-BR" is pt_BR), then the language
-  // alone ("ja" of "ja-JP"), as the tool chooses.
-  const same = (a, b) => a.toLowerCase().replaceAll('_', '-') === b.toLowerCase().replaceAll('_', '-');
-  for (const wanted of navigator.languages ?? [navigator.language]) {
-    const whole = Object.keys(catalogs).find((code) => same(code, String(wanted)));
-    if (whole) return whole;
-    const code = String(wanted).toLowerCase().split(/[-_]/)[0];
-    if (code === 'en' || code in catalogs) return code;
-  }
-  return 'en';
 }
 
-export function makeWords(catalogs, $) {
-  const words = { language: chosenLanguage(catalogs), catalogs };
-  words.t = (text, values = {}) => {
-    const said = catalogs[words.language]?.messages[text] ?? text;
-    return said.replace(/\{(\w+)\}/g, (whole, name) => (name in values ? String(values[name]) : whole));
+export function makeWords(core, $) {
+  // Each code and the language's own name, English first.
+  const languages = JSON.parse(core.languages());
+  const kept = keptLanguage();
+  const words = {
+    languages,
+    language: languages.some(([code]) => code === kept) ? kept
+      : core.chooseLanguage(JSON.stringify(navigator.languages ?? [navigator.language])),
   };
+  core.setLanguage(words.language);
+  words.t = (text, values) => core.say(text, values ? JSON.stringify(values) : '');
   // The page's own texts, marked in it, each kept as written (its message).
+  // Until the core is there the page shows them as written, in English.
   const marked = [...document.querySelectorAll('[data-i18n]')];
   for (const element of marked) element.dataset.i18n = element.textContent.replace(/\s+/g, ' ').trim();
   words.translatePage = () => {
@@ -42,6 +37,7 @@ export function makeWords(catalogs, $) {
   };
   words.choose = (language) => {
     words.language = language;
+    core.setLanguage(language);
     try {
       localStorage.setItem(LANGUAGE_KEY, language);
     } catch {
