@@ -473,6 +473,12 @@ TEST(SettingsText, ASettingIsWrittenWhereTheReaderFindsIt) {
          "0", "[SetSpec] ; mine\n; the interlock\nECB = 0\nLeftKeySw=2\n"},
         {"a value with text after it", "[KeyAssign]\nTurnRight=H ; right\n", "KeyAssign",
          "TurnRight", "G", "[KeyAssign]\nTurnRight=G\n"},
+        // A number takes the place of the number alone: the author's text
+        // after it stays.
+        {"a number with a comment after it", "[SetSpec]\nRightKeySw=3 ; three\n", "SetSpec",
+         "RightKeySw", "4", "[SetSpec]\nRightKeySw=4 ; three\n"},
+        {"a number in another base", "[Output]\nKeySwState=0x0C  ; twelve\n", "Output",
+         "KeySwState", "-5", "[Output]\nKeySwState=-5  ; twelve\n"},
         {"a quoted value", "[s]\nk=\"5\"\n", "s", "k", "6", "[s]\nk=6\n"},
         {"an empty value", "[s]\nk=\nj=1\n", "s", "k", "6", "[s]\nk=6\nj=1\n"},
         {"a key without =", "[s]\nk\n", "s", "k", "5", "[s]\nk=5\n"},
@@ -501,7 +507,11 @@ TEST(SettingsText, ASettingIsWrittenWhereTheReaderFindsIt) {
         ini::Parse(edited, doc);
         char read[64];
         ini::GetString(doc, c.section, c.key, "", read, sizeof read);
-        EXPECT_EQ(std::string(read), c.value) << c.what;
+        if (ini::ReadInteger(c.value).used == std::string_view(c.value).size()) {
+            EXPECT_EQ(ini::GetInt(doc, c.section, c.key, 99), ini::ParseInteger(c.value)) << c.what;
+        } else {
+            EXPECT_EQ(std::string(read), c.value) << c.what;
+        }
     }
 }
 

@@ -108,7 +108,14 @@ Edit SettingEdit(std::string_view text, std::string_view section, std::string_vi
                 continue;
             }
             if (k.has_value) {
-                return {Offset(parsed, k.value), k.value.size(), std::string(value)};
+                // A number written over a number takes only its characters:
+                // what follows it on the line ("3 ; three") is the author's.
+                const ini::IntegerText old = ini::ReadInteger(k.value);
+                const ini::IntegerText now = ini::ReadInteger(value);
+                const bool numbers = old.digits && now.digits && now.used == value.size() &&
+                                     k.value.front() != '"' && k.value.front() != '\'';
+                return {Offset(parsed, k.value), numbers ? old.used : k.value.size(),
+                        std::string(value)};
             }
             return {Offset(parsed, k.name) + k.name.size(), 0, "=" + std::string(value)};
         }
