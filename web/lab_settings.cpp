@@ -119,19 +119,27 @@ std::string State() {
     for (const KeyCodeName& k : kKeyCodeNames) {
         keys.push_back(k.name);
     }
-    return Dump({{"settings",
-                  {{"ECB", s.ECB},
-                   {"LeftKeySw", s.LeftKeySw},
-                   {"RightKeySw", s.RightKeySw},
-                   {"KeySwState", s.KeySwState},
-                   {"KeyClSound", s.KeyClSound},
-                   {"KeyOpSound", s.KeyOpSound},
-                   {"TurnLeft", s.TurnLeft},
-                   {"TurnLeftName", KeyName(s.TurnLeft)},
-                   {"TurnRight", s.TurnRight},
-                   {"TurnRightName", KeyName(s.TurnRight)},
-                   {"KeyIndexLeft", s.KeyIndexLeft},
-                   {"KeyIndexRight", s.KeyIndexRight}}},
+    // Every setting by its field's name, as the settings table has them: a
+    // flag as true or false, a turn key with its name beside its code.
+    Json settings = Json::object();
+    for (const SettingRow& row : kSettingRows) {
+        switch (row.kind) {
+        case SettingKind::Flag:
+            settings[row.key] = s.*row.flag;
+            break;
+        case SettingKind::Table:
+            settings[row.section] = s.*row.table;
+            break;
+        case SettingKind::TurnKey:
+            settings[std::string(row.key) + "Name"] = KeyName(s.*row.number);
+            [[fallthrough]];
+        case SettingKind::Count:
+        case SettingKind::Element:
+            settings[row.key] = s.*row.number;
+            break;
+        }
+    }
+    return Dump({{"settings", settings},
                  {"runtime",
                   {{"KeyPosition", r.KeyPosition},
                    {"OpSoundCommand", r.OpSoundCommand},
