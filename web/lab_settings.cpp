@@ -218,18 +218,16 @@ std::string SettingRows() {
 }
 
 // A message in the page's language: its English text (the catalogues' key)
-// and its arguments, {name} filled in as the tool fills it.
-std::string Say(const std::string& text, const std::string& arguments) {
+// and its arguments (a list of names and values, in turn), {name} filled in
+// as the tool fills it. Plain values from the page, not JSON: a JSON reader
+// in the core would weigh on every load of the page.
+std::string Say(const std::string& text, emscripten::val arguments) {
     Message message = MessageOf(text.c_str());
-    const Json values = Json::parse(arguments.empty() ? "{}" : arguments, nullptr, false);
-    std::vector<std::pair<std::string, std::string>> kept;
-    if (values.is_object()) {
-        for (const auto& [name, value] : values.items()) {
-            kept.emplace_back(name, value.is_string() ? value.get<std::string>() : value.dump());
-        }
-    }
-    for (const auto& [name, value] : kept) {
-        message.arguments.emplace_back(name.c_str(), value);
+    const std::vector<std::string> pairs =
+        arguments.isArray() ? emscripten::vecFromJSArray<std::string>(arguments)
+                            : std::vector<std::string>{};
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        message.arguments.emplace_back(pairs[i].c_str(), pairs[i + 1]);
     }
     return Words(message, TheLab().language);
 }
@@ -294,16 +292,14 @@ std::string PositionNamed(int position) {
     return Words(PositionName(position), TheLab().language);
 }
 
-// The language of the page: the first of the browser's languages (a JSON
-// list, in order) that there is a catalogue for, chosen as the tool
-// chooses; "en" else.
-std::string ChooseLanguage(const std::string& wanted) {
-    const Json languages = Json::parse(wanted, nullptr, false);
-    if (languages.is_array()) {
-        for (const Json& language : languages) {
+// The language of the page: the first of the browser's languages (a list,
+// in order) that there is a catalogue for, chosen as the tool chooses; "en"
+// else.
+std::string ChooseLanguage(emscripten::val wanted) {
+    if (wanted.isArray()) {
+        for (const std::string& language : emscripten::vecFromJSArray<std::string>(wanted)) {
             bool known = false;
-            const Language found =
-                LanguageOf(language.is_string() ? language.get<std::string>() : "", &known);
+            const Language found = LanguageOf(language, &known);
             if (known) {
                 return std::string(CodeOf(found));
             }

@@ -21,8 +21,10 @@ const reasonOf = (error) => String(error?.message ?? error ?? 'unknown error');
 
 // The worker and the checks sent to it: one at a time, the latest waiting
 // overtaking one that waits already. `answered(id, result, problem,
-// failed)` hears of each.
-function workerChecks(editor, answered) {
+// failed)` hears of each. The worker starts once the page has started:
+// its copy of the core, compiled beside the page's, would hold the page
+// up; what comes before it waits for it.
+function workerChecks(editor, answered, unavailable) {
   let worker = null;
   let busy = false;
   let flying = null; // the id of the check the worker is at
@@ -74,21 +76,33 @@ function workerChecks(editor, answered) {
       worker.postMessage({ open: { bytes: current.file.bytes, encoding: current.file.encoding,
         text: text === current.text ? null : text } });
     }
+    for (let i = 0; i < full.length; ++i) worker.postMessage({ full: true });
+    if (waiting && !busy) {
+      const request = waiting;
+      waiting = null;
+      send(request);
+    }
   }
-  start();
-  if (!worker) return null;
+  if (typeof Worker !== 'function') return null;
+  setTimeout(() => {
+    start();
+    // No worker after all: the checks are the page's.
+    if (!worker) unavailable(waiting !== null, full);
+  }, 0);
   return {
-    post: (message) => worker.postMessage(message),
+    // Before the worker starts, the file and the text reach it as it
+    // starts; what is sent then is no loss.
+    post: (message) => worker?.postMessage(message),
     speak(code) {
       language = code;
-      worker.postMessage({ language: code });
+      worker?.postMessage({ language: code });
     },
     full: () => new Promise((resolve) => {
       full.push(resolve);
-      worker.postMessage({ full: true });
+      worker?.postMessage({ full: true });
     }),
     check(request) {
-      if (busy) waiting = request;
+      if (busy || !worker) waiting = request;
       else send(request);
     },
   };
@@ -97,12 +111,17 @@ function workerChecks(editor, answered) {
 export function makeChecker(core, editor, settings) {
   let next = 0;
   let done = null;
-  const worker = workerChecks(editor, (data) => {
+  let checker = null;
+  let worker = workerChecks(editor, (data) => {
     if (data.id !== next) return;
     done?.(data.failed === undefined ? JSON.parse(data.result) : null, data.problem, data.failed);
+  }, (waited, reports) => {
+    worker = null;
+    if (waited && done) checker.check(done);
+    for (const resolve of reports) resolve(JSON.parse(core.lastReport()));
   });
 
-  return {
+  checker = {
     speak: (code) => worker?.speak(code),
     // The settings file is now this one, its text as the editor shows it:
     // the file's own, or `text` where that is given.
@@ -140,4 +159,5 @@ export function makeChecker(core, editor, settings) {
       callback(result, problem);
     },
   };
+  return checker;
 }

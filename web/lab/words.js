@@ -23,16 +23,22 @@ export function makeWords(core, $) {
   const words = {
     languages,
     language: languages.some(([code]) => code === kept) ? kept
-      : core.chooseLanguage(JSON.stringify(navigator.languages ?? [navigator.language])),
+      : core.chooseLanguage([...(navigator.languages ?? [navigator.language])].map(String)),
   };
   core.setLanguage(words.language);
-  words.t = (text, values) => core.say(text, values ? JSON.stringify(values) : '');
+  words.t = (text, values) => core.say(text,
+    values ? Object.entries(values).flatMap(([name, value]) => [name, String(value)]) : []);
   // The page's own texts, marked in it, each kept as written (its message).
   // Until the core is there the page shows them as written, in English.
   const marked = [...document.querySelectorAll('[data-i18n]')];
   for (const element of marked) element.dataset.i18n = element.textContent.replace(/\s+/g, ' ').trim();
+  // The page is written in English: until it has been shown in another
+  // language, English needs no word of the core's.
+  let translated = false;
   words.translatePage = () => {
     document.documentElement.lang = words.language;
+    if (words.language === 'en' && !translated) return;
+    translated = true;
     for (const element of marked) element.textContent = words.t(element.dataset.i18n);
   };
   words.choose = (language) => {
