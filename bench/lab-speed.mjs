@@ -11,6 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { launch } from '../web/test/browser.mjs';
+import { bigSettingsText, timeTyping } from '../web/test/typing.mjs';
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -137,40 +138,13 @@ async function running(browser, file, seconds = 8) {
 // tells of either).
 async function typing(browser, file) {
   const { page, close } = await open(browser, file);
-  let text = '[SetSpec]\nECB=0\nRightKeySw=1024\n[KeyIndexRight]\n';
-  for (let n = 1; text.length < 2_000_000; ++n) {
-    text += `${(n % 1024) + 1}=${n}\n; a comment line to pad this file out\n[Section${n}]\nkey${n}=value ${n}\n`;
-  }
   const checks = await page.evaluate(() => window.lab.checks());
-  await page.evaluate((t) => window.lab.paste(t), text);
+  await page.evaluate((t) => window.lab.paste(t), bigSettingsText());
   await page.waitForFunction((n) => window.lab.checks() > n, { timeout: 60000 }, checks);
-  await page.evaluate(() => {
-    window.timing = { events: [], longest: 0, shown: [] };
-    new PerformanceObserver((list) => {
-      for (const e of list.getEntries()) window.timing.events.push([e.name, e.duration]);
-    }).observe({ type: 'event', durationThreshold: 16 });
-    if (PerformanceObserver.supportedEntryTypes.includes('longtask')) {
-      new PerformanceObserver((list) => {
-        for (const e of list.getEntries()) window.timing.longest = Math.max(window.timing.longest, e.duration);
-      }).observe({ type: 'longtask' });
-    }
-    document.addEventListener('keydown', () => { window.timing.lastKey = performance.now(); }, true);
-    new MutationObserver(() => window.timing.shown.push(performance.now()))
-      .observe(document.getElementById('check'), { childList: true, characterData: true, subtree: true });
-  });
-  await page.click('.cm-line');
-  const latency = [];
-  for (let i = 0; i < 9; ++i) {
-    const before = await page.evaluate(() => window.lab.checks());
-    await page.keyboard.type('x');
-    await page.waitForFunction((n) => window.lab.checks() > n, { timeout: 60000 }, before);
-    latency.push(await page.evaluate(() => window.timing.shown.at(-1) - window.timing.lastKey));
-  }
-  const timing = await page.evaluate(() => window.timing);
+  const { latency, slowest, longest } = await timeTyping(page, 9);
   await close();
-  const keys = timing.events.filter(([name]) => /key|input/.test(name)).map(([, d]) => d);
-  return { checkAfterKeyMs: round(median(latency)), slowestKeyMs: round(Math.max(0, ...keys)),
-    longestTaskMs: round(timing.longest) };
+  return { checkAfterKeyMs: round(median(latency)), slowestKeyMs: round(slowest),
+    longestTaskMs: round(longest) };
 }
 
 for (const engine of engines) {

@@ -1,6 +1,7 @@
 #include "debug_capture.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace dravenlox::workbench {
 
@@ -23,9 +24,7 @@ void BeginDebugCapture(DebugCapture& capture) {
 }
 
 std::vector<std::string> EndDebugCapture(DebugCapture& capture) {
-    void* state = capture.state;
-    capture.state = nullptr;
-    return state != nullptr ? StopCapture(state) : std::vector<std::string>{};
+    return StopCapture(std::exchange(capture.state, nullptr));
 }
 
 } // namespace dravenlox::workbench

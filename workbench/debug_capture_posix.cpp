@@ -65,15 +65,15 @@ void StopCapture(Capture& c) {
 } // namespace
 
 void* StartCapture() {
-    auto* c = new Capture;
-    StartCapture(*c);
-    return c;
+    auto capture = std::make_unique<Capture>();
+    StartCapture(*capture);
+    return capture.release();
 }
 
 std::vector<std::string> StopCapture(void* state) {
-    const std::unique_ptr<Capture> c(static_cast<Capture*>(state));
-    StopCapture(*c);
-    return std::move(c->lines);
+    const std::unique_ptr<Capture> capture(static_cast<Capture*>(state));
+    StopCapture(*capture);
+    return std::move(capture->lines);
 }
 
 std::string AsNarrowDebugText(const std::string& text) {

@@ -35,35 +35,21 @@ LONG CALLBACK OnDebugString(EXCEPTION_POINTERS* pointers) {
     return EXCEPTION_CONTINUE_EXECUTION;
 }
 
-struct Capture {
-    void* handler = nullptr;
-    std::vector<std::string> lines;
-};
-
-void StartCapture(Capture& c) {
-    g_caught = &c.lines;
-    c.handler = AddVectoredExceptionHandler(1, OnDebugString);
-}
-
-void StopCapture(Capture& c) {
-    if (c.handler != nullptr) {
-        RemoveVectoredExceptionHandler(c.handler);
-    }
-    g_caught = nullptr;
-}
-
 } // namespace
 
+// The handler is the state: the lines go to g_caught while it is there.
 void* StartCapture() {
-    auto* c = new Capture;
-    StartCapture(*c);
-    return c;
+    g_caught = new std::vector<std::string>;
+    return AddVectoredExceptionHandler(1, OnDebugString);
 }
 
-std::vector<std::string> StopCapture(void* state) {
-    const std::unique_ptr<Capture> c(static_cast<Capture*>(state));
-    StopCapture(*c);
-    return std::move(c->lines);
+std::vector<std::string> StopCapture(void* handler) {
+    if (handler != nullptr) {
+        RemoveVectoredExceptionHandler(handler);
+    }
+    const std::unique_ptr<std::vector<std::string>> caught(g_caught);
+    g_caught = nullptr;
+    return caught ? std::move(*caught) : std::vector<std::string>{};
 }
 
 std::string AsNarrowDebugText(const std::string& text) {

@@ -11,6 +11,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { launch, openPage, setValue } from './browser.mjs';
+import { bigSettingsText, timeTyping } from './typing.mjs';
 
 const PAGE = process.env.LAB_PAGE;
 const HOST = process.env.DRAVENLOX_HOST;
@@ -858,40 +859,13 @@ const TYPING_GUARD = { checkMs: 1300, keystrokeMs: 500 };
 
 test('a 2 MB file: the check follows each keystroke, and no keystroke holds the page', async () => {
   const { page, problems } = await openLab();
-  let text = '[SetSpec]\nECB=0\nRightKeySw=1024\n[KeyIndexRight]\n';
-  for (let n = 1; text.length < 2_000_000; ++n) {
-    text += `${(n % 1024) + 1}=${n}\n; a comment line to pad this file out\n[Section${n}]\nkey${n}=value ${n}\n`;
-  }
-  await paste(page, text);
-  await page.evaluate(() => {
-    window.timing = { events: [], longest: 0, shown: [] };
-    new PerformanceObserver((list) => {
-      for (const e of list.getEntries()) window.timing.events.push([e.name, e.duration]);
-    }).observe({ type: 'event', durationThreshold: 16 });
-    if (PerformanceObserver.supportedEntryTypes.includes('longtask')) {
-      new PerformanceObserver((list) => {
-        for (const e of list.getEntries()) window.timing.longest = Math.max(window.timing.longest, e.duration);
-      }).observe({ type: 'longtask' });
-    }
-    document.addEventListener('keydown', () => { window.timing.lastKey = performance.now(); }, true);
-    new MutationObserver(() => window.timing.shown.push(performance.now()))
-      .observe(document.getElementById('check'), { childList: true, characterData: true, subtree: true });
-  });
-  await page.click('.cm-line');
-  const latency = [];
-  for (let i = 0; i < 5; ++i) {
-    const checks = await page.evaluate(() => window.lab.checks());
-    await page.keyboard.type('x');
-    await page.waitForFunction((n) => window.lab.checks() > n, {}, checks);
-    latency.push(await page.evaluate(() => window.timing.shown.at(-1) - window.timing.lastKey));
-  }
-  const timing = await page.evaluate(() => window.timing);
-  const slowest = Math.max(0, ...timing.events.filter(([name]) => /key|input/.test(name)).map(([, d]) => d));
+  await paste(page, bigSettingsText());
+  const { latency, slowest, longest } = await timeTyping(page, 5);
   console.log(`${ENGINE}: check ${latency.map((ms) => ms.toFixed(0)).join(', ')} ms after the keystroke; ` +
-    `slowest keystroke event ${slowest.toFixed(0)} ms; longest task ${timing.longest.toFixed(0)} ms`);
+    `slowest keystroke event ${slowest.toFixed(0)} ms; longest task ${longest.toFixed(0)} ms`);
   assert.ok(Math.max(...latency) <= TYPING_GUARD.checkMs, `check after ${latency} ms`);
   assert.ok(slowest <= TYPING_GUARD.keystrokeMs, `a keystroke took ${slowest} ms`);
-  assert.ok(timing.longest <= TYPING_GUARD.keystrokeMs, `a task took ${timing.longest} ms`);
+  assert.ok(longest <= TYPING_GUARD.keystrokeMs, `a task took ${longest} ms`);
   assert.deepEqual(problems, []);
   await page.close();
 });
