@@ -124,8 +124,8 @@ const CheckCase kMistakes[] = {
     {"[SetSpec]\nLeftKeySw=-2\n", {"SetSpec/LeftKeySw is -2: a negative count is read as 0"}},
     {"[SetSpec]\nRightKeySw=5000\n[KeyIndexRight]\n",
      {"SetSpec/RightKeySw is 5000: counts above 1024 are read as 1024",
-      "[KeyIndexRight] has no value for position 1..1024: the panel shows the position "
-      "number there"}},
+      "[KeyIndexRight] has no value for R1..R1024: the panel shows the position number "
+      "there"}},
     // A count without its section gives every position its number, as
     // documented: nothing to warn about.
     {"[SetSpec]\nLeftKeySw=2\nRightKeySw=3\n", {}},
@@ -149,7 +149,7 @@ const CheckCase kMistakes[] = {
     {"[SetSpec]\nLeftKeySw=3\n[KeyIndexLeft]\n2=4\n-1=5\n",
      {"[KeyIndexLeft] key '-1' is never read: positions are the numbers 1, 2, ... written with "
       "no sign and no leading zero",
-      "[KeyIndexLeft] has no value for position 1, 3: the panel shows minus"}},
+      "[KeyIndexLeft] has no value for L1, L3: the panel shows minus"}},
     {"[SetSpec]\nECB=0\n[setspec]\nECB=1\n",
      {"section [setspec] appears again: only its first appearance is read"}},
     // What strands an author: no position at all, digits a Japanese
@@ -169,7 +169,8 @@ const CheckCase kMistakes[] = {
      {"[KeyIndexRight] key '1' is written again in line 6: only the first, in line 4, is "
       "read"}},
     {"[SetSpec]\nRightKeySw=2\n[KeyIndexRight]\n1=1\n2=2\n3=3\n4=4\n6=6\n",
-     {"[KeyIndexRight] keys 3, 4, 6 are beyond the count of 2 and never read"}},
+     {"[KeyIndexRight] keys 3, 4, 6 are beyond the count of 2 (SetSpec/RightKeySw) and never "
+      "read"}},
     // What a Japanese keyboard types: full-width spaces, '=', brackets,
     // in UTF-8 and in code page 932, named for what they are.
     {"[Output]\nKeySwState=\xE3\x80\x80"
@@ -200,7 +201,7 @@ const CheckCase kMistakes[] = {
       "the first 29 characters of a number",
       "SetSpec/LeftKeySw and SetSpec/RightKeySw are both 0"}},
     {"[SetSpec]\nLeftKeySw=0\n[KeyIndexLeft]\n1=1\n1=2\n",
-     {"[KeyIndexLeft] key '1' is beyond the count of 0 and never read"}},
+     {"[KeyIndexLeft] key '1' is beyond the count of 0 (SetSpec/LeftKeySw) and never read"}},
     {"[SetSpec]\nECB=0\n[]\nLeftKeySw=2\n", {"section [] is never read"}},
     // UTF-16 without its mark, whatever the script of its first line.
     {testing::Bytes(";\0 \0\xE5\x65\x2C\x67\x9E\x8A\r\0\n\0[\0S\0e\0t\0S\0p\0e\0c\0]\0\r\0\n\0"),
@@ -601,8 +602,8 @@ TEST(Check, ThousandsOfKeysWithOneFaultAreOneLine) {
     PrintReport(CheckSettings(ini, "x.ini"), text);
     const std::string shown = text.str();
     EXPECT_LE(std::count(shown.begin(), shown.end(), '\n'), 25) << shown;
-    EXPECT_NE(shown.find("[KeyIndexLeft] keys 1025..5000 are beyond the count of 1024 and never "
-                         "read\n"),
+    EXPECT_NE(shown.find("[KeyIndexLeft] keys 1025..5000 are beyond the count of 1024 "
+                         "(SetSpec/LeftKeySw) and never read\n"),
               std::string::npos)
         << shown;
     EXPECT_NE(shown.find(" [-1..-1024]\n"), std::string::npos) << shown;

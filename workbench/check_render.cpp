@@ -124,19 +124,20 @@ constexpr WarningText kWarningTexts[] = {
      MsgText("[{section}] key {name} is never read: positions are the numbers 1, 2, ... written "
              "with no sign and no leading zero")},
     {WarningId::PositionBeyondCount, "position-beyond-count",
-     MsgText("[{section}] key {name} is beyond the count of {count} and never read")},
+     MsgText("[{section}] key {name} is beyond the count of {count} ({setting}) and never read")},
     {WarningId::PositionsBeyondCount, "positions-beyond-count",
-     MsgText("[{section}] keys {positions} are beyond the count of {count} and never read")},
+     MsgText("[{section}] keys {positions} are beyond the count of {count} ({setting}) and never "
+             "read")},
     {WarningId::KeyNeverRead, "key-never-read", MsgText("[{section}] key {name} is never read")},
     {WarningId::KeyAgain, "key-again",
      MsgText("[{section}] key {name} is written again in line {line}: only the first, in line "
              "{first}, is read")},
     {WarningId::LeftPositionsWithoutValue, "left-positions-without-value",
-     MsgText("[{section}] has no value for position {positions}: the panel shows minus the "
-             "position number there")},
-    {WarningId::RightPositionsWithoutValue, "right-positions-without-value",
-     MsgText("[{section}] has no value for position {positions}: the panel shows the position "
+     MsgText("[{section}] has no value for {positions}: the panel shows minus the position "
              "number there")},
+    {WarningId::RightPositionsWithoutValue, "right-positions-without-value",
+     MsgText("[{section}] has no value for {positions}: the panel shows the position number "
+             "there")},
 };
 
 const WarningText& TextOf(WarningId id) {
@@ -209,23 +210,35 @@ std::string ArgumentWords(const WarningArgument& a) {
 }
 
 // Positions in a warning, their runs drawn together ("2, 5, 13..31"), as a
-// list of the language: its first `shown` items, and how many more.
-Message PositionsMessage(const std::vector<std::int32_t>& values, std::size_t shown) {
+// list of the language: its first `shown` items, and how many more. Where
+// they are one side's positions, by their names ("L1, L3"; "左1、左3").
+Message PositionsMessage(const std::vector<std::int32_t>& values, std::size_t shown,
+                         std::int32_t side) {
     constexpr std::size_t kShortestRun = 3;
+    auto item = [side](std::int32_t n) {
+        return side == 0 ? Verbatim(std::to_string(n)) : PositionName(side * n);
+    };
     std::vector<Message> items;
     for (std::size_t i = 0; i < values.size();) {
         const std::size_t n = RunLength(values, i);
         if (n >= kShortestRun) {
-            items.push_back(
-                With(With(Msg("{first}..{last}"), "first", Verbatim(std::to_string(values[i]))),
-                     "last", Verbatim(std::to_string(values[i + n - 1]))));
+            items.push_back(With(With(Msg("{first}..{last}"), "first", item(values[i])), "last",
+                                 item(values[i + n - 1])));
             i += n;
         } else {
-            items.push_back(Verbatim(std::to_string(values[i])));
+            items.push_back(item(values[i]));
             ++i;
         }
     }
     return items.empty() ? Verbatim("") : ListOf(std::move(items), shown);
+}
+
+// The side whose positions a warning lists by name: -1 left, 1 right, 0
+// for numbers that are keys of a section.
+std::int32_t SideOf(WarningId id) {
+    return id == WarningId::LeftPositionsWithoutValue    ? -1
+           : id == WarningId::RightPositionsWithoutValue ? 1
+                                                         : 0;
 }
 
 Json ArgumentJson(const WarningArgument& a) {
@@ -301,7 +314,7 @@ Message WarningMessage(const Warning& w, std::size_t shown) {
     Message m = MessageOf(TextOf(w.id).text);
     for (const WarningArgument& a : w.arguments) {
         if (a.kind == WarningArgument::Kind::Positions) {
-            m.parts.push_back({a.name, PositionsMessage(a.numbers, shown)});
+            m.parts.push_back({a.name, PositionsMessage(a.numbers, shown, SideOf(w.id))});
         } else {
             m.arguments.emplace_back(a.name, ArgumentWords(a));
         }

@@ -500,13 +500,13 @@ Warning KeyAgain(const char* section, const ini::Key& key, std::uint32_t first) 
 
 // Keys beyond the count: one word for them all, their numbers by runs, so
 // that thousands of them take one line.
-void BeyondCount(const char* name, std::int32_t count, const std::vector<const ini::Key*>& keys,
-                 Warnings& w) {
+void BeyondCount(const char* name, const std::string& setting, std::int32_t count,
+                 const std::vector<const ini::Key*>& keys, Warnings& w) {
     if (keys.size() == 1) {
         w.push_back({Id::PositionBeyondCount,
                      keys.front()->line,
                      {NameArgument("section", name), QuotedArgument("name", keys.front()->name),
-                      NumberArgument("count", count)}});
+                      NumberArgument("count", count), NameArgument("setting", setting)}});
     } else if (!keys.empty()) {
         // Each position once, though its key be written twice.
         std::vector<std::int32_t> positions;
@@ -516,13 +516,13 @@ void BeyondCount(const char* name, std::int32_t count, const std::vector<const i
         std::sort(positions.begin(), positions.end());
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
         if (positions.size() == 1) {
-            BeyondCount(name, count, {keys.front()}, w);
+            BeyondCount(name, setting, count, {keys.front()}, w);
             return;
         }
         w.push_back({Id::PositionsBeyondCount,
                      keys.front()->line,
                      {NameArgument("section", name), PositionsArgument("positions", positions),
-                      NumberArgument("count", count)}});
+                      NumberArgument("count", count), NameArgument("setting", setting)}});
     }
 }
 
@@ -555,7 +555,7 @@ void PositionKeys(const CheckInput& in, const ini::Section& section, const Setti
                        ValueAsWritten(in.doc, name, key.name), key.line, w);
         }
     }
-    BeyondCount(name, count, beyond, w);
+    BeyondCount(name, SettingPath(RowOf(table.count)), count, beyond, w);
 }
 
 // The keys of a section of settings: each known, and each once.

@@ -191,8 +191,9 @@ bool ParseLine(std::string_view line, std::vector<Command>& commands, Message& e
     c.text = std::string(line);
     const Verb* verb = FindVerb(words[0]);
     if (verb == nullptr) {
-        error = Msg("unknown command '{verb}' (known: {verbs})",
-                    {{"verb", std::string(words[0])}, {"verbs", VerbNames()}});
+        error = With(Msg("unknown command '{verb}' (known: {verbs})",
+                         {{"verb", std::string(words[0])}}),
+                     "verbs", VerbNames());
         return false;
     }
     c.op = verb->op;

@@ -39,12 +39,12 @@ std::string SessionLine(Op op, std::int32_t value) {
     return {};
 }
 
-std::string VerbNames() {
-    std::string names;
+Message VerbNames() {
+    std::vector<Message> names;
     for (const Verb& verb : kVerbs) {
-        names += (names.empty() ? "" : ", ") + std::string(verb.name);
+        names.push_back(Verbatim(verb.name));
     }
-    return names;
+    return ListOf(std::move(names));
 }
 
 std::string SessionLinesHelp(Language language, bool typed) {

@@ -86,8 +86,9 @@ const Verb* FindVerb(std::string_view name);
 // key, as the verb table spells it: "frame", "frames 3", "key E".
 std::string SessionLine(Op op, std::int32_t value);
 
-// The verbs' names as a list: "settings, vehicle, ..., expect".
-std::string VerbNames();
+// The verbs' names as a list of the language: "settings, vehicle, ...,
+// expect"; "settings、vehicle、…、expect".
+Message VerbNames();
 
 // The list of session lines, one verb a line with its help under the
 // synopsis, in `language`: every verb, or (at the prompt) those typed.

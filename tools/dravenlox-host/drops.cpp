@@ -38,10 +38,10 @@ int DroppedOne(const std::string& dropped, Options o) {
     case Operand::SettingsTxt: {
         // Explorer hides the .txt: the file looks right and is never read.
         const int status = CheckCommand(o);
-        std::cout << Say(Msg("{file} is named {name}: the module reads only a file named exactly "
-                             "{settings}. Rename it (Explorer may hide the .txt at its end).",
-                             {{"file", Absolute(dropped)},
-                              {"name", Utf8FromPath(path.filename())},
+        std::cout << Say(Msg("This file is named {name}: the module reads only a file named "
+                             "exactly {settings}. Rename it (Explorer may hide the .txt at its "
+                             "end).",
+                             {{"name", Utf8FromPath(path.filename())},
                               {"settings", kSettingsFileName}}))
                   << '\n';
         return std::max(status, kFailed);
