@@ -69,8 +69,8 @@ std::string SettingsNamed(Options& o) {
         return SettingsBesideModule(o);
     case Operand::Session:
         Complain(Msg("{file} is a session, not a settings file: run it with dravenlox-host run "
-                     "{file}",
-                     {{"file", o.operand}}));
+                     "{argument}",
+                     {{"file", o.operand}, {"argument", AsArgument(o.operand)}}));
         return {};
     case Operand::Settings:
     case Operand::SettingsTxt:

@@ -1,7 +1,9 @@
 #include "operand.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "files.h"
 #include "paths.h"
@@ -55,6 +57,20 @@ bool InsideOpenedZip(const fs::path& path) {
         }
     }
     return false;
+}
+
+std::string AsArgument(const std::string& path) {
+    // Letters of any script, digits and the characters of a plain path need
+    // no quotes in cmd or a POSIX shell.
+    const auto plain = [](unsigned char c) {
+        return c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+               (c >= 'a' && c <= 'z') ||
+               std::string_view("._-+/\\:@").find(static_cast<char>(c)) != std::string_view::npos;
+    };
+    if (!path.empty() && std::all_of(path.begin(), path.end(), plain)) {
+        return path;
+    }
+    return '"' + path + '"';
 }
 
 } // namespace dravenlox::tool

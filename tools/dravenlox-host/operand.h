@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace dravenlox::tool {
 
@@ -15,5 +16,10 @@ Operand KindOfOperand(const std::filesystem::path& path);
 // Whether a folder of the path is an opened zip, where Explorer runs a
 // program from without the files beside it ("...\Temp1_x.zip\...").
 bool InsideOpenedZip(const std::filesystem::path& path);
+
+// A path as the author would type it after a command the tool suggests: in
+// double quotes where a blank or a character cmd or a shell takes for its
+// own would otherwise cut it or change it.
+std::string AsArgument(const std::string& path);
 
 } // namespace dravenlox::tool

@@ -72,9 +72,9 @@ bool ReadSession(Options& o, Session& session) {
             // A settings file where a session was looked for: no session
             // word in it is the fault, but what was handed over.
             Complain(Msg("{file} is a settings file, not a session: see what the module makes of "
-                         "it with dravenlox-host check {file}, or run a session with it with "
-                         "dravenlox-host run --settings {file} SESSION",
-                         {{"file", o.operand}}));
+                         "it with dravenlox-host check {argument}, or run a session with it with "
+                         "dravenlox-host run --settings {argument} SESSION",
+                         {{"file", o.operand}, {"argument", AsArgument(o.operand)}}));
         } else {
             std::cerr << "dravenlox-host: " << Words(error, Spoken()) << '\n';
         }
