@@ -29,11 +29,14 @@ function wirePlaying(lab) {
     timer = null;
     lab.playing = false;
   };
-  // A new run ends the session played, and what was said of it.
+  // A new run ends the session played, and what was said of it, and the
+  // session saved before it is no longer everything since the last
+  // Initialize.
   lab.endSession = () => {
     stop();
     words.show('played', null);
     words.show('verdict', null);
+    lab.forgetSaved();
   };
   function step() {
     const answer = JSON.parse(core.playStep());
@@ -67,6 +70,7 @@ function wirePlaying(lab) {
       said = () => t('{session} plays on the settings text beside the key, as it names no settings file.', { session: session.name });
     }
     stop();
+    lab.forgetSaved();
     lab.stopRunning();
     lab.giveSettings();
     lab.log.add(JSON.parse(core.startSession()).shown);
@@ -99,6 +103,11 @@ function wireSave(lab) {
     words.show('session-note', changed ? () => t('The settings text has changed since the Initialize this session starts from: its frames ran on the settings read then, and against the text as it is now it would fail. Save the settings it ran on beside it, or press Initialize and run again to record the text as it is now.') : null);
   });
   $('save-ran-on').addEventListener('click', () => download(ranOn(), 'Dravenlox.ini'));
+  lab.forgetSaved = () => {
+    $('session-section').hidden = true;
+    $('save-ran-on').hidden = true;
+    words.show('session-note', null);
+  };
 }
 
 export function wireSessions(lab) {

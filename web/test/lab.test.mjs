@@ -1324,6 +1324,11 @@ test('Save as session after the settings text changed mid-run says so, and the s
   // What the note says: the settings it ran on replay it, the text now does not.
   assert.equal(host('run', '--settings', ranOn, session).status, 0);
   assert.notEqual(host('run', '--settings', now, session).status, 0);
+  // A new run leaves that session behind, and what was said of it.
+  await play(page, 'initialize');
+  assert.equal(await page.$eval('#session-section', (el) => el.hidden), true);
+  assert.equal(await page.$eval('#session-note', (el) => el.textContent), '');
+  assert.equal(await page.$eval('#save-ran-on', (el) => el.hidden), true);
   assert.deepEqual(problems, []);
   await page.close();
 });
