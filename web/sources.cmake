@@ -4,7 +4,7 @@
 # messages in every build.
 set(DRAVENLOX_LAB_CORE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/lab.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lab_settings.cpp)
-set(DRAVENLOX_LAB_SCRIPTS check-worker checker driver files form key log main session settings-file
+set(DRAVENLOX_LAB_SCRIPTS check-worker checker core-bytes driver files form key log main session settings-file
   settings-pane train words)
 list(TRANSFORM DRAVENLOX_LAB_SCRIPTS PREPEND ${CMAKE_CURRENT_LIST_DIR}/lab/)
 list(TRANSFORM DRAVENLOX_LAB_SCRIPTS APPEND .js)

@@ -6,7 +6,8 @@
 // page starts a new worker.
 import { bytesOf, fileOf, textOf } from './settings-file.js';
 
-const ready = DravenloxCore();
+// The core starts from the WebAssembly the page sends first.
+let ready = null;
 let file = null;
 let text = '';
 
@@ -30,6 +31,10 @@ function take(core, message) {
 }
 
 self.onmessage = async (event) => {
+  if (event.data.core) {
+    ready = DravenloxCore({ wasmBinary: event.data.core });
+    return;
+  }
   try {
     take(await ready, event.data);
   } catch (error) {

@@ -6,11 +6,15 @@
 // a new one, told of the file and the text as they are now.
 import { bytesOf } from './settings-file.js';
 
-function startWorker() {
+// The worker's script is the core's, then its own; the core's WebAssembly
+// is the first thing it is told.
+function startWorker(coreBytes) {
   try {
     const core = document.getElementById('lab-core').textContent;
-    const worker = document.getElementById('lab-worker').textContent;
-    return new Worker(URL.createObjectURL(new Blob([core, '\n', worker], { type: 'text/javascript' })));
+    const script = document.getElementById('lab-worker').textContent;
+    const worker = new Worker(URL.createObjectURL(new Blob([core, '\n', script], { type: 'text/javascript' })));
+    worker.postMessage({ core: coreBytes });
+    return worker;
   } catch {
     return null;
   }
@@ -24,7 +28,7 @@ const reasonOf = (error) => String(error?.message ?? error ?? 'unknown error');
 // failed)` hears of each. The worker starts once the page has started:
 // its copy of the core, compiled beside the page's, would hold the page
 // up; what comes before it waits for it.
-function workerChecks(editor, answered, unavailable) {
+function workerChecks(coreBytes, editor, answered, unavailable) {
   let worker = null;
   let busy = false;
   let flying = null; // the id of the check the worker is at
@@ -58,7 +62,7 @@ function workerChecks(editor, answered, unavailable) {
     if (failed !== null) answer({ id: failed, failed: reason });
   }
   function start() {
-    worker = startWorker();
+    worker = startWorker(coreBytes);
     if (!worker) return;
     worker.onmessage = ({ data }) => {
       if (data.full !== undefined) full.shift()?.(JSON.parse(data.full));
@@ -108,11 +112,11 @@ function workerChecks(editor, answered, unavailable) {
   };
 }
 
-export function makeChecker(core, editor, settings) {
+export function makeChecker(core, coreBytes, editor, settings) {
   let next = 0;
   let done = null;
   let checker = null;
-  let worker = workerChecks(editor, (data) => {
+  let worker = workerChecks(coreBytes, editor, (data) => {
     if (data.id !== next) return;
     done?.(data.failed === undefined ? JSON.parse(data.result) : null, data.problem, data.failed);
   }, (waited, reports) => {

@@ -3,6 +3,7 @@
 // word the page says comes from the core (the module's own code and the
 // workbench, compiled to WebAssembly); the page sends it session lines and
 // bytes, and shows what it says.
+import { coreBytes } from './core-bytes.js';
 import { wireDriver } from './driver.js';
 import { wireFiles } from './files.js';
 import { makeForm } from './form.js';
@@ -124,10 +125,12 @@ function makeLab(core, words) {
 
 (async () => {
   const $ = (id) => document.getElementById(id);
-  const core = await DravenloxCore();
+  const wasmBinary = await coreBytes();
+  const core = await DravenloxCore({ wasmBinary });
   const words = makeWords(core, $);
   words.translatePage();
   const lab = makeLab(core, words);
+  lab.coreBytes = wasmBinary;
   const examples = JSON.parse(core.examples());
   lab.settings = makeSettings(lab);
   lab.settings.checker.speak(words.language);

@@ -83,7 +83,7 @@ export function makeSettings(lab) {
     },
   });
   settings.editor = editor;
-  checker = makeChecker(core, editor, settings);
+  checker = makeChecker(core, lab.coreBytes, editor, settings);
   settings.checker = checker;
   for (const name of ['file', 'name', 'opened']) {
     Object.defineProperty(settings, name, { get: () => editor.file()?.[name] });
