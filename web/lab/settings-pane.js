@@ -240,6 +240,8 @@ function wireStore(lab, settings) {
       if (!storage) continue;
       try {
         const before = storage === shared ? storage.getItem(STAMP_KEY) : null;
+        // Another tab kept its work since: the file there may be its own.
+        if (before !== null && before !== known) keptFile.delete(storage);
         keep(storage, current, stamp, edit);
         if (storage !== shared) continue;
         // Of two tabs, the one that keeps its text over the other's says so.
@@ -341,8 +343,10 @@ function wireRestore(lab, settings, { own, shared, stampOf, keptFile, store, fou
     }
     if (settings.openNote() !== null) said.push(settings.openNote);
     setNote(said.length ? () => said.map((make) => make()).join(' ') : null);
-    // This tab's own from now on, whatever another tab keeps later.
-    if (!mine) store({ onlyOwn: true });
+    // This tab's own from now on, whatever another tab keeps later; and
+    // what was only brought back is no edit to keep over another tab's work
+    // for the next visit.
+    store({ onlyOwn: true });
   };
 }
 

@@ -685,6 +685,47 @@ test('two tabs keep their own work across reloads, and neither replaces typed te
   await first.close();
 });
 
+test('the next visit finds the latest edit of any tab, whatever file each has open, and a reload edits nothing over another tab\'s work', async () => {
+  // What the page keeps when it goes away, at once.
+  const keep = (page) => page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+  const nextVisit = async (beside) => {
+    const { page } = await openLab({ beside });
+    const seen = await page.evaluate(() => ({ text: window.lab.text(), note: document.getElementById('file-note').textContent }));
+    await page.close();
+    return seen;
+  };
+  const { page: first } = await openLab();
+  await paste(first, '[SetSpec]\n; the first tab\'s\nECB=0\n');
+  await keep(first);
+  const { page: second } = await openLab({ beside: first });
+  second.on('dialog', (dialog) => dialog.accept());
+  // The second tab opens another file, and edits it.
+  await second.bringToFront();
+  await loadExample(second, 'two-left-three-right');
+  const theirs = `${await second.evaluate(() => window.lab.text())}; the second tab's\n`;
+  await paste(second, theirs);
+  await keep(second);
+  // The first tab edits its own file last: that is what the next visit finds.
+  await first.bringToFront();
+  const later = '[SetSpec]\n; the first tab\'s, later\nECB=0\n';
+  await paste(first, later);
+  await keep(first);
+  const found = await nextVisit(first);
+  assert.equal(found.text, later);
+  assert.doesNotMatch(found.note, /too big/);
+  // The second tab edits last; the first is reloaded and edits nothing.
+  await second.bringToFront();
+  const last = `${theirs}; and last\n`;
+  await paste(second, last);
+  await keep(second);
+  await first.bringToFront();
+  await reload(first);
+  await new Promise((resolve) => setTimeout(resolve, 800)); // past the half second a keeping waits
+  assert.equal((await nextVisit(first)).text, last);
+  await second.close();
+  await first.close();
+});
+
 test('a file dropped on edited text asks once: Cancel keeps the text, OK opens the file, and one Undo takes it back', async () => {
   const { page, problems } = await openLab();
   const mine = '[SetSpec]\n; mine\nECB=0\n';
