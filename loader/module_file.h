@@ -9,6 +9,9 @@
 
 namespace dravenlox::loader {
 
+// The bytes a module file of this platform starts with ("MZ", "\x7FELF").
+extern const char* const kModuleMagic;
+
 // The module at `path` (UTF-8) opened, or null with `why` told.
 void* OpenModule(const std::string& path, workbench::Message& why);
 void* ExportOf(void* handle, const char* name);

@@ -1,5 +1,8 @@
 #include "module_loader.h"
 
+#include <fstream>
+#include <string_view>
+
 #include "files.h"
 #include "module_file.h"
 
@@ -35,6 +38,14 @@ std::optional<Message> ModuleFileProblem(const std::string& path) {
         break;
     }
     return std::nullopt;
+}
+
+bool StartsAsModule(const std::string& path) {
+    const std::string_view magic = kModuleMagic;
+    std::string start(magic.size(), '\0');
+    std::ifstream in(workbench::PathFromUtf8(path), std::ios::binary);
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    return in.gcount() == static_cast<std::streamsize>(magic.size()) && start == magic;
 }
 
 bool LoadModule(const std::string& path, LoadedModule& module, Message& error) {

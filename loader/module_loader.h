@@ -25,6 +25,10 @@ struct LoadedModule {
 // is a folder. None when there is a file to try.
 std::optional<workbench::Message> ModuleFileProblem(const std::string& path);
 
+// Whether `path` starts as a module file of this platform does: a module
+// renamed by its author is a module all the same.
+bool StartsAsModule(const std::string& path);
+
 // Loads `path` (UTF-8) and resolves every export. On failure nothing stays
 // loaded and `error` names the file and what is wrong with it (the missing
 // export, or why the system would not load it).

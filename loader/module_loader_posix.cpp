@@ -8,6 +8,7 @@
 
 #include "files.h"
 #include "module_file.h"
+#include "module_loader.h"
 #include "settings/settings.h"
 
 namespace dravenlox::loader {
@@ -15,6 +16,9 @@ namespace dravenlox::loader {
 using workbench::Message;
 using workbench::Msg;
 using workbench::Verbatim;
+
+const char* const kModuleMagic = "\x7F"
+                                 "ELF";
 
 void LocateModule(void* handle, std::string& file, std::string& settings_file) {
     // The module takes its own name from the dynamic loader, made absolute.
@@ -37,16 +41,10 @@ namespace {
 // the reason is one an author meets; else the loader's own, without the
 // file's name, which the message gives once.
 Message WhyNotLoaded(const std::string& path, std::string said) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (std::ifstream in(path, std::ios::binary); !in) {
         return workbench::ReasonMessage(workbench::LastReadOutcome());
     }
-    char start[4] = {};
-    in.read(start, sizeof start);
-    if (in.gcount() < 4 ||
-        std::string_view(start, 4) != "\x7F"
-                                      "ELF" ||
-        said.find("wrong ELF class") != std::string::npos ||
+    if (!StartsAsModule(path) || said.find("wrong ELF class") != std::string::npos ||
         said.find("file too short") != std::string::npos ||
         said.find("invalid ELF header") != std::string::npos) {
         return Msg("it is no module for this system, or it is damaged");

@@ -11,6 +11,8 @@ namespace dravenlox::loader {
 using workbench::Message;
 using workbench::Msg;
 
+const char* const kModuleMagic = "MZ";
+
 void LocateModule(void* handle, std::string& file, std::string& settings_file) {
     // What the module asks of the system about itself, and the settings
     // load's own rule for the file beside it.

@@ -182,13 +182,7 @@ void Take(Lab& lab, const RunRecord& record, Answer& answer) {
         break;
     case RecordKind::Expectation: {
         const ExpectationRecord& x = record.expectation;
-        const std::string& file = lab.session.file;
-        const Message said = x.held ? Msg("{file}:{line}: frame {frame}: {expectation} held",
-                                          {{"file", file},
-                                           {"line", std::to_string(x.command->line)},
-                                           {"frame", std::to_string(x.frame)},
-                                           {"expectation", x.expected->text}})
-                                    : FailureMessage(x, file);
+        const Message said = ExpectationMessage(x, lab.session.file);
         Json checked = {{"expectation", x.expected->text}, {"frame", x.frame}, {"held", x.held}};
         if (!x.held) {
             checked["words"] = Words(said, lab.language);

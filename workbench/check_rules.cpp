@@ -259,10 +259,11 @@ void NumberText(std::string setting, std::string_view text, std::uint32_t line, 
     }
     const ini::IntegerText n = ini::ReadInteger(text.substr(0, ini::kIntegerTextLength));
     std::string plain;
-    if (PlainFromFullWidth(text, plain) && ini::ReadInteger(ini::Trim(plain)).digits &&
-        ini::ReadInteger(ini::Trim(plain)).used == ini::Trim(plain).size()) {
+    const bool full_width = PlainFromFullWidth(text, plain);
+    const std::string meant(ini::Trim(plain));
+    if (const ini::IntegerText m = ini::ReadInteger(meant);
+        full_width && m.digits && m.used == meant.size()) {
         // Typed on a Japanese keyboard: what is meant is plain to see.
-        const std::string meant(ini::Trim(plain));
         w.push_back({OnlySpacesFullWidth(text, plain) ? Id::FullWidthSpace : Id::FullWidthNumber,
                      line,
                      {NameArgument("setting", std::move(setting)), QuotedArgument("value", text),
@@ -419,6 +420,22 @@ bool TurnKeysShared(const CheckInput& in, Warnings& w) {
     return true;
 }
 
+// The section of the module's that a section of the file is, if any, and
+// whether it is one of positions.
+struct KnownSection {
+    const char* name = nullptr;
+    const SettingRow* table = nullptr; // a section of positions
+};
+
+KnownSection FindSection(std::string_view name) {
+    for (const SettingRow& row : kSettingRows) {
+        if (ini::SameName(name, row.section)) {
+            return {row.section, row.kind == SettingKind::Table ? &row : nullptr};
+        }
+    }
+    return {};
+}
+
 // A line never read that a Japanese keyboard made so: full-width brackets,
 // '=' or letters, which are other characters to Windows, where the plain
 // form is a section header or a setting the module reads. None otherwise.
@@ -436,12 +453,8 @@ std::optional<Warning> FullWidthLine(const ini::Key& key) {
     const std::vector<WarningArgument> arguments = {NumberArgument("line", key.line),
                                                     QuotedArgument("text", text),
                                                     QuotedArgument("plain", meant)};
-    const auto known_section = [](std::string_view section) {
-        return std::any_of(
-            std::begin(kSettingRows), std::end(kSettingRows),
-            [&](const SettingRow& row) { return ini::SameName(section, row.section); });
-    };
-    if (ini::KindOfLine(meant) == ini::LineKind::Header && known_section(ini::HeaderName(meant))) {
+    if (ini::KindOfLine(meant) == ini::LineKind::Header &&
+        FindSection(ini::HeaderName(meant)).name != nullptr) {
         return Warning{Id::FullWidthHeader, key.line, arguments};
     }
     const std::string_view name = ini::Trim(std::string_view(meant).substr(0, meant.find('=')));
@@ -472,22 +485,6 @@ void KeysBeforeSections(const ini::Section& nameless, Warnings& w) {
             w.push_back({Id::KeyBeforeSection, key.line, {QuotedArgument("name", name)}});
         }
     }
-}
-
-// The section of the module's that a section of the file is, if any, and
-// whether it is one of positions.
-struct KnownSection {
-    const char* name = nullptr;
-    const SettingRow* table = nullptr; // a section of positions
-};
-
-KnownSection FindSection(std::string_view name) {
-    for (const SettingRow& row : kSettingRows) {
-        if (ini::SameName(name, row.section)) {
-            return {row.section, row.kind == SettingKind::Table ? &row : nullptr};
-        }
-    }
-    return {};
 }
 
 // A key written again in its section: only the first is read.

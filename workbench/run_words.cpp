@@ -135,6 +135,17 @@ Message FailureMessage(const ExpectationRecord& x, const std::string& file) {
                 "actual", actual);
 }
 
+Message ExpectationMessage(const ExpectationRecord& x, const std::string& file) {
+    if (!x.held) {
+        return FailureMessage(x, file);
+    }
+    return Msg("{file}:{line}: frame {frame}: {expectation} held",
+               {{"file", file},
+                {"line", std::to_string(x.command->line)},
+                {"frame", std::to_string(x.frame)},
+                {"expectation", x.expected->text}});
+}
+
 Message VersionMessage(std::int32_t version) {
     if (version == kPluginVersion) {
         return Msg("version {version} (the interface version the simulator accepts)",

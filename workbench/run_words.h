@@ -29,6 +29,9 @@ Message NoticeMessage();
 
 // "FILE:LINE: frame N: brake=8 failed: expected 8, got 9"
 Message FailureMessage(const ExpectationRecord& expectation, const std::string& file);
+// An expectation checked, held or failed: "FILE:LINE: frame N: brake=8 held",
+// or as FailureMessage.
+Message ExpectationMessage(const ExpectationRecord& expectation, const std::string& file);
 
 // "version 131072 (the interface version the simulator accepts)"
 Message VersionMessage(std::int32_t version);

@@ -1,31 +1,18 @@
 #include "operand.h"
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "files.h"
+#include "module_loader.h"
 #include "paths.h"
 #include "platform.h"
 #include "settings/settings.h"
 
 namespace dravenlox::tool {
-namespace {
 
 namespace fs = std::filesystem;
-
-// A module renamed by its author is a module all the same: its first bytes
-// say so.
-bool StartsAsModule(const fs::path& path) {
-    const std::string_view magic = kModuleMagic;
-    std::string start(magic.size(), '\0');
-    std::ifstream in(path, std::ios::binary);
-    in.read(start.data(), static_cast<std::streamsize>(start.size()));
-    return in.gcount() == static_cast<std::streamsize>(magic.size()) && start == magic;
-}
-
-} // namespace
 
 Operand KindOfOperand(const fs::path& path) {
     std::error_code ec;
@@ -34,7 +21,7 @@ Operand KindOfOperand(const fs::path& path) {
     }
     const fs::path extension = path.extension();
     if (SameFileName(extension, fs::path(kModuleFile).extension().string()) ||
-        (fs::is_regular_file(path, ec) && StartsAsModule(path))) {
+        (fs::is_regular_file(path, ec) && loader::StartsAsModule(workbench::Utf8FromPath(path)))) {
         return Operand::Module;
     }
     if (SameFileName(extension, ".session")) {

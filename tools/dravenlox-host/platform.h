@@ -9,10 +9,8 @@
 
 namespace dravenlox::tool {
 
-// The module's file name beside the tool: Dravenlox.dll or Dravenlox.so;
-// and the bytes such a file starts with ("MZ", "\x7FELF").
+// The module's file name beside the tool: Dravenlox.dll or Dravenlox.so.
 extern const char* const kModuleFile;
-extern const char* const kModuleMagic;
 
 // How a person ends typed input here: "Ctrl+Z, Enter", "Ctrl+D".
 extern const char* const kEndOfInput;

@@ -8,8 +8,6 @@
 namespace dravenlox::tool {
 
 const char* const kModuleFile = "Dravenlox.so";
-const char* const kModuleMagic = "\x7F"
-                                 "ELF";
 const char* const kEndOfInput = "Ctrl+D";
 
 std::string SystemLanguage() {

@@ -7,7 +7,6 @@
 namespace dravenlox::tool {
 
 const char* const kModuleFile = "Dravenlox.dll";
-const char* const kModuleMagic = "MZ";
 const char* const kEndOfInput = "Ctrl+Z, Enter";
 
 std::string SystemLanguage() {
