@@ -152,12 +152,11 @@ std::string Retell(double id) {
 // What a call answers the page: the frames it ran (their JSON, as
 // dravenlox-host run --json prints them, and their rows of the log), the
 // last kLogRows of them only, with how many there were; the version asked
-// for; each expectation checked, with its row of the log.
+// for; the expectations checked, as their row of the log.
 struct Answer {
     std::deque<std::pair<Json, Json>> frames;
     std::int64_t count = 0;
     Json output = Json::array();
-    Json checked = Json::array();
     LogRow checks = RowOf(RowKind::Checked);
 };
 
@@ -180,17 +179,9 @@ void Take(Lab& lab, const RunRecord& record, Answer& answer) {
     case RecordKind::Version:
         answer.output.push_back(JsonLine(VersionJson(record.version)));
         break;
-    case RecordKind::Expectation: {
-        const ExpectationRecord& x = record.expectation;
-        const Message said = ExpectationMessage(x, lab.session.file);
-        Json checked = {{"expectation", x.expected->text}, {"frame", x.frame}, {"held", x.held}};
-        if (!x.held) {
-            checked["words"] = Words(said, lab.language);
-        }
-        answer.checked.push_back(std::move(checked));
-        answer.checks.said.push_back(said);
+    case RecordKind::Expectation:
+        answer.checks.said.push_back(ExpectationMessage(record.expectation, lab.session.file));
         break;
-    }
     case RecordKind::Call:
         break; // told with the frame after it
     }
@@ -218,17 +209,14 @@ Json Carried(Lab& lab, const std::vector<Command>& commands) {
             {"error", ""},
             {"output", answer.output},
             {"shown", shown},
-            {"frames", answer.count},
-            {"checked", answer.checked}};
+            {"frames", answer.count}};
 }
 
 // Carries out one session line. Answers {"ok", "error", "output", "shown",
-// "frames", "checked"}: output holds the JSON texts of the frames (and a
-// version) as dravenlox-host run --json prints them, the last kLogRows of
-// them; shown each one's row of the log and its lines for the page, and the
-// row of the expectations checked; frames how many the line ran; and
-// checked each expectation of an expect line, whether it held, and, where
-// it failed, in words.
+// "frames"}: output holds the JSON texts of the frames (and a version) as
+// dravenlox-host run --json prints them, the last kLogRows of them; shown
+// each one's row of the log and its lines for the page, and the row of the
+// expectations checked, each held or failed; frames how many the line ran.
 std::string Call(const std::string& line) {
     Lab& lab = TheLab();
     std::vector<Command> commands;
@@ -358,12 +346,6 @@ void SetLanguage(const std::string& code) {
     TheLab().language = LanguageOf(code);
 }
 
-// How the run went since the module was loaded, as dravenlox-host closes a
-// session: "6 frames run, all 29 expectations held".
-std::string Summary() {
-    return Words(SummaryMessage(TheLab().runner), TheLab().language);
-}
-
 // Everything since the last Initialize as a session that replays it; empty
 // before the first.
 std::string SessionText() {
@@ -384,7 +366,6 @@ EMSCRIPTEN_BINDINGS(dravenlox_lab) {
     emscripten::function("startRun", &NewRun);
     emscripten::function("sessionText", &SessionText);
     emscripten::function("retell", &Retell);
-    emscripten::function("summary", &Summary);
     emscripten::function("readSession", &ReadSession);
     emscripten::function("startSession", &StartSession);
     emscripten::function("playStep", &PlayStep);

@@ -20,6 +20,16 @@ function startWorker(coreBytes) {
   }
 }
 
+// What the worker is told of the editor's file: its bytes and encoding, and
+// the text where it is not the file's own (as after Undo). Null for none.
+function opening(editor) {
+  const current = editor.file();
+  if (!current) return null;
+  const text = editor.text();
+  return { open: { bytes: current.file.bytes, encoding: current.file.encoding,
+    text: text === current.text ? null : text } };
+}
+
 // A failure as words for the author: the error's own, as the engine gives it.
 const reasonOf = (error) => String(error?.message ?? error ?? 'unknown error');
 
@@ -74,12 +84,8 @@ function workerChecks(coreBytes, editor, answered, unavailable) {
       replace(event.message || 'the check stopped');
     };
     if (language !== null) worker.postMessage({ language });
-    const current = editor.file();
-    if (current) {
-      const text = editor.text();
-      worker.postMessage({ open: { bytes: current.file.bytes, encoding: current.file.encoding,
-        text: text === current.text ? null : text } });
-    }
+    const open = opening(editor);
+    if (open) worker.postMessage(open);
     for (let i = 0; i < full.length; ++i) worker.postMessage({ full: true });
     if (waiting && !busy) {
       const request = waiting;
@@ -127,10 +133,11 @@ export function makeChecker(core, coreBytes, editor, settings) {
 
   checker = {
     speak: (code) => worker?.speak(code),
-    // The settings file is now this one, its text as the editor shows it:
-    // the file's own, or `text` where that is given.
-    open(file, text = null) {
-      worker?.post({ open: { bytes: file.bytes, encoding: file.encoding, text } });
+    // The editor holds another file now, or its text is no edit of the
+    // file's (as after Undo).
+    reopen() {
+      const open = opening(editor);
+      if (open) worker?.post(open);
     },
     // The last check's report in full, every warning, as check --json; null
     // when the worker that made it failed since.

@@ -13,7 +13,7 @@ export function download(bytes, name) {
   link.remove();
 }
 
-function sameBytes(a, b) {
+export function sameBytes(a, b) {
   return a !== null && a.length === b.length && a.every((byte, i) => byte === b[i]);
 }
 

@@ -4,7 +4,7 @@
 // tool's closing verdict; on the settings file given with it, else on the
 // settings text, and the page says which. And everything run since the last
 // Initialize saved as a session that replays it.
-import { download } from './files.js';
+import { download, sameBytes } from './files.js';
 
 // A command of a session played at each tick, as frames run at 60 a second.
 const PACE = 1000 / 60;
@@ -69,8 +69,7 @@ function wirePlaying(lab) {
     } else {
       said = () => t('{session} plays on the settings text beside the key, as it names no settings file.', { session: session.name });
     }
-    stop();
-    lab.forgetSaved();
+    lab.endSession();
     lab.stopRunning();
     lab.giveSettings();
     lab.log.add(JSON.parse(core.startSession()).shown);
@@ -90,7 +89,6 @@ function wireSave(lab) {
   // A session is a file for the tool: its words stay English.
   lab.sessionText = () => core.sessionText() || '# Nothing recorded yet: press Initialize to start a run.\n';
   const ranOn = () => lab.moduleBytes;
-  const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
   $('save').addEventListener('click', () => {
     const text = lab.sessionText();
     $('session').textContent = text;
@@ -98,7 +96,7 @@ function wireSave(lab) {
     download(new TextEncoder().encode(text), 'lab.session');
     // Its frames ran on the settings read at its Initialize: a session
     // replays against those, not against a text changed since.
-    const changed = !same(ranOn(), lab.settings.bytes().bytes);
+    const changed = !sameBytes(ranOn(), lab.settings.bytes().bytes);
     $('save-ran-on').hidden = !changed;
     words.show('session-note', changed ? () => t('The settings text has changed since the Initialize this session starts from: its frames ran on the settings read then, and against the text as it is now it would fail. Save the settings it ran on beside it, or press Initialize and run again to record the text as it is now.') : null);
   });

@@ -68,11 +68,7 @@ export function makeSettings(lab) {
     attributes: { 'aria-labelledby': 'settings-title', 'aria-describedby': 'ini-hint' },
     onChange: (update, { fileChanged, undone }) => {
       if (fileChanged) {
-        // The worker starts again from the file, and the text if it is not
-        // the file's own (as after Undo).
-        const current = editor.file();
-        const text = editor.text();
-        if (current) checker?.open(current.file, text === current.text ? null : text);
+        checker?.reopen();
         settings.showEncoding?.();
         if (undone) noteOpened();
       } else {
